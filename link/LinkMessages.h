@@ -1,0 +1,43 @@
+#pragma once
+// The request record and the numbered messages the worker posts to the window.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class QObject;
+
+// Strings are single-byte code page 850, as on the wire.
+struct TRequest
+{
+    std::string Command;
+    std::string Prefix;
+    std::string Answer;
+    TRequest* NextRequest = nullptr;
+    QObject* Sender = nullptr; // not owned; named in the trace and handed back
+    int32_t ParamTag = 0;
+};
+
+inline constexpr uint32_t WM_USER = 0x1000;
+inline constexpr uint32_t WM_REQUESTDONE = WM_USER + 3;
+inline constexpr uint32_t WM_BAUDRATE = WM_USER + 4;
+inline constexpr uint32_t WM_LINKERROR = WM_USER + 5;
+inline constexpr uint32_t WM_LAMP = WM_USER + 6;
+inline constexpr uint32_t WM_FIRMPROGRESS = WM_USER + 7;
+inline constexpr uint32_t WM_FIRMFILE = WM_USER + 8;
+
+struct TLinkMessage
+{
+    uint32_t Msg = 0;
+    intptr_t Mp1 = 0;
+    intptr_t Mp2 = 0;
+    QObject* Sender = nullptr;          // WM_LINKERROR with Mp1 0: the silent request's control
+    std::unique_ptr<TRequest> Request;  // WM_REQUESTDONE: the completed record, now the receiver's
+};
+
+// Whoever receives the link's messages. Post is called on the worker thread and must not block.
+class TMessageSink
+{
+public:
+    virtual ~TMessageSink() = default;
+    virtual void Post(TLinkMessage message) = 0;
+};
