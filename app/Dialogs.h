@@ -1,0 +1,19 @@
+#pragma once
+// Every message box and the file-open dialog go through this interface, so that the program's
+// logic can be driven by a scripted stand-in in tests and no test ever opens a modal box.
+#include <QString>
+#include <optional>
+
+enum class TBoxKind { Plain, Warning, Error, Information, Confirm, Critical };
+enum class TButtonSet { Ok, OkCancel, YesNo, AbortRetryIgnore };
+enum class TButton { Ok, Cancel, Yes, No, Abort, Retry, Ignore };
+
+class TDialogs
+{
+public:
+    virtual ~TDialogs() = default;
+    // Modal; closing the box without a button answers Cancel.
+    virtual TButton Ask(TBoxKind kind, const QString& text, TButtonSet buttons) = 0;
+    // The firmware file dialog, starting at the last chosen file; nothing when cancelled.
+    virtual std::optional<QString> ChooseFile(const QString& lastFile) = 0;
+};
