@@ -41,6 +41,8 @@ private slots:
     void loadNeverWrites();
     void roundTrip();
     void saveWritesOnlyTheFourKeys();
+    void saveOverGarbage_data();
+    void saveOverGarbage();
     void saveStopsAtFirstFailure_data();
     void saveStopsAtFirstFailure();
     void saveIntoUnwritablePlace();
@@ -53,8 +55,9 @@ private:
 void TSettingsFileTest::init()
 {
     QVERIFY(m_dir.isValid());
-    m_ini = m_dir.filePath(QStringLiteral("vexa.INI"));
-    QFile::remove(m_ini);
+    // One file per case: QSettings caches parsed files by path within a process.
+    m_ini = m_dir.filePath(
+        QStringLiteral("%1-%2.INI").arg(QTest::currentTestFunction(), QTest::currentDataTag()));
 }
 
 void TSettingsFileTest::path_data()
@@ -223,6 +226,31 @@ void TSettingsFileTest::saveWritesOnlyTheFourKeys()
     QCOMPARE(settings.childGroups(), QStringList{"VEXA"});
     settings.beginGroup("VEXA");
     QCOMPARE(settings.childKeys(), (QStringList{"CURRENCY", "LANGUAGE", "PORT", "REFRESH"}));
+}
+
+// A damaged file must not keep the program from storing its settings ever again.
+void TSettingsFileTest::saveOverGarbage_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::newRow("broken section header") << QByteArray("[VEXA\nPORT=COM4\n");
+    QTest::newRow("binary") << QByteArray("\x00\xff\xfe[\x01=\n\x80\x81]]]==\x00", 16);
+}
+
+void TSettingsFileTest::saveOverGarbage()
+{
+    QFETCH(QByteArray, content);
+    WriteAll(m_ini, content);
+    TStartupValues values;
+    LoadSettings(values, m_ini);
+    values.PortName = QStringLiteral("COM9");
+    values.RefreshIndex = 5;
+    SaveSettings(values, m_ini);
+
+    TStartupValues loaded;
+    LoadSettings(loaded, m_ini);
+    QCOMPARE(loaded.PortName, QStringLiteral("COM9"));
+    QCOMPARE(loaded.CurrencyText, QStringLiteral("Pf"));
+    QCOMPARE(loaded.RefreshIndex, 5);
 }
 
 void TSettingsFileTest::saveStopsAtFirstFailure_data()
