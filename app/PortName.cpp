@@ -6,10 +6,9 @@ namespace {
 // The n of a "COMn" name (any case, n = 1 .. 99 without leading zero), or 0 for any other name.
 int ComNumber(const QString& name)
 {
-    if (name.size() < 4 || name.size() > 5 ||
-        name.left(3).compare(QLatin1StringView("COM"), Qt::CaseInsensitive) != 0)
+    if (name.size() < 4 || name.size() > 5 || !name.startsWith(startup::ComPrefix, Qt::CaseInsensitive))
         return 0;
-    const QString digits = name.mid(3);
+    const QString digits = name.mid(startup::ComPrefix.size());
     if (digits.front() == u'0')
         return 0;
     for (QChar c : digits)
@@ -24,7 +23,7 @@ int ComNumber(const QString& name)
 QString NormalizePortName(const QString& name)
 {
     const int n = ComNumber(name);
-    return n ? QStringLiteral("COM%1").arg(n) : name;
+    return n ? startup::ComPrefix + QString::number(n) : name;
 }
 
 QString DevicePath(const QString& portName)

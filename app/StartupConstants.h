@@ -23,6 +23,7 @@ inline constexpr int DefaultRefresh = 0;
 inline constexpr qsizetype SettingsTextLength = 39;
 
 // COMn names the n-th serial port, n = 1 .. MaxComNumber; COM1 is /dev/ttyS0.
+inline constexpr QLatin1StringView ComPrefix{"COM"};
 inline constexpr int MaxComNumber = 99;
 inline constexpr QLatin1StringView SerialDevicePrefix{"/dev/ttyS"};
 
