@@ -1,0 +1,17 @@
+#pragma once
+// The command line: "Aufruf:  Vexa [-D] [-R] [COMn]". Options are case-insensitive; "?" or "HELP"
+// anywhere in an argument asks for the usage text.
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+struct TArgumentScan
+{
+    bool UsageWanted = false;        // the scan stopped at the argument that asked for it
+    std::optional<QString> PortName; // the last device name given, already normalised
+    bool TraceEnabled = false;
+    bool ResetAtStart = false;
+};
+
+// arguments: without the program's own path.
+TArgumentScan ScanArguments(const QStringList& arguments);

@@ -1,0 +1,22 @@
+#include "ConsoleDialogs.h"
+#include "DialogTexts.h"
+
+#include <cstdio>
+
+TConsoleDialogs::TConsoleDialogs(QString programPath) : m_programPath(std::move(programPath)) {}
+
+TButton TConsoleDialogs::Ask(TBoxKind kind, const QString& text, TButtonSet buttons)
+{
+    QStringList captions;
+    for (TButton button : SetButtons(buttons))
+        captions << ButtonCaption(button).remove(u'~');
+    const QString box =
+        QStringLiteral("%1: %2 [%3]\n").arg(BoxTitle(kind, m_programPath), text, captions.join(u'/'));
+    std::fputs(box.toLocal8Bit().constData(), stderr);
+    return buttons == TButtonSet::Ok ? TButton::Ok : TButton::Cancel;
+}
+
+std::optional<QString> TConsoleDialogs::ChooseFile(const QString&)
+{
+    return std::nullopt;
+}

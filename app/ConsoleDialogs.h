@@ -1,0 +1,17 @@
+#pragma once
+// Message boxes on standard error, for the time before the window exists and for command-line tools.
+// Nobody is there to choose, so a box answers OK when that is its only button and Cancel otherwise,
+// as if it had been closed: no destructive action goes ahead unattended.
+#include "Dialogs.h"
+
+class TConsoleDialogs : public TDialogs
+{
+public:
+    explicit TConsoleDialogs(QString programPath);
+
+    TButton Ask(TBoxKind kind, const QString& text, TButtonSet buttons) override;
+    std::optional<QString> ChooseFile(const QString& lastFile) override;
+
+private:
+    QString m_programPath;
+};

@@ -1,0 +1,11 @@
+#include "FatalEnd.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+void FatalEnd(TDialogs& dialogs, TBoxKind kind, const QString& text)
+{
+    dialogs.Ask(kind, text, TButtonSet::Ok);
+    std::fflush(nullptr);
+    std::_Exit(0);
+}

@@ -1,0 +1,6 @@
+#pragma once
+// Every fatal end of the program: show the box, then end at once with exit code 0. Nothing is saved
+// and no destructor runs, so no object can race the link's worker thread on the way out.
+#include "Dialogs.h"
+
+[[noreturn]] void FatalEnd(TDialogs& dialogs, TBoxKind kind, const QString& text);

@@ -1,0 +1,89 @@
+#include "SettingsFile.h"
+#include "PortName.h"
+#include "StartupConstants.h"
+#include "StartupValues.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+QString CutText(const QString& text)
+{
+    qsizetype length = std::min(text.size(), startup::SettingsTextLength);
+    // Never leave half of a surrogate pair behind; it would be written back as garbage.
+    if (length > 0 && length < text.size() && text.at(length - 1).isHighSurrogate())
+        --length;
+    return text.left(length);
+}
+
+// A hand-edited value with a comma comes back from the INI reader as a list; keep it as one text.
+QString ReadText(const QSettings& settings, QLatin1StringView key, const QString& fallback)
+{
+    const QVariant value = settings.value(key, fallback);
+    if (value.typeId() == QMetaType::QStringList)
+        return value.toStringList().join(QLatin1StringView(", "));
+    return value.toString();
+}
+
+} // namespace
+
+QString SettingsFilePath(const QString& executablePath)
+{
+    const QFileInfo info(executablePath);
+    QString name = info.fileName();
+    const qsizetype dot = name.lastIndexOf(u'.');
+    if (dot > 0)
+        name.truncate(dot);
+    return info.absoluteDir().absoluteFilePath(name + startup::SettingsSuffix);
+}
+
+int32_t ProfileInt(const QString& text)
+{
+    qsizetype i = 0;
+    while (i < text.size() && (text.at(i) == u' ' || text.at(i) == u'\t'))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text.at(i) == u'-' || text.at(i) == u'+'))
+        negative = text.at(i++) == u'-';
+    constexpr int64_t limit = int64_t(std::numeric_limits<int32_t>::max()) + 1;
+    int64_t magnitude = 0;
+    for (; i < text.size() && text.at(i) >= u'0' && text.at(i) <= u'9'; ++i)
+        magnitude = std::min(limit, magnitude * 10 + (text.at(i).unicode() - u'0'));
+    const int64_t value = negative ? -magnitude : std::min(magnitude, limit - 1);
+    return int32_t(value);
+}
+
+void LoadSettings(TStartupValues& values, const QString& settingsPath)
+{
+    // Only read, so the settings object has nothing to write back when it goes.
+    QSettings settings(settingsPath, QSettings::IniFormat);
+    settings.beginGroup(startup::SettingsGroup);
+    values.PortName = NormalizePortName(CutText(ReadText(settings, startup::KeyPort, startup::DefaultPort)));
+    values.CurrencyText = CutText(ReadText(settings, startup::KeyCurrency, startup::DefaultCurrency));
+    values.LanguageText = CutText(ReadText(settings, startup::KeyLanguage, startup::DefaultLanguage));
+    values.RefreshIndex =
+        ProfileInt(ReadText(settings, startup::KeyRefresh, QString::number(startup::DefaultRefresh)));
+}
+
+void SaveSettings(const TStartupValues& values, const TSettingsWriter& write)
+{
+    (void)(write(startup::KeyPort, values.PortName) && write(startup::KeyCurrency, values.CurrencyText) &&
+           write(startup::KeyLanguage, values.LanguageText) &&
+           write(startup::KeyRefresh, QString::number(values.RefreshIndex)));
+}
+
+void SaveSettings(const TStartupValues& values, const QString& settingsPath)
+{
+    QSettings settings(settingsPath, QSettings::IniFormat);
+    settings.beginGroup(startup::SettingsGroup);
+    // Each write goes to the file at once, so a failure is seen where it happens and stops the rest.
+    SaveSettings(values, [&settings](const QString& key, const QString& value) {
+        settings.setValue(key, value);
+        settings.sync();
+        return settings.status() == QSettings::NoError;
+    });
+}

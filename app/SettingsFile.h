@@ -1,0 +1,25 @@
+#pragma once
+// The program's own settings file: an INI file beside the executable, named after it.
+#include <QString>
+#include <functional>
+
+struct TStartupValues;
+
+// The executable's full path with its extension replaced by ".INI" (appended when there is none).
+QString SettingsFilePath(const QString& executablePath);
+
+// Reads PORT, CURRENCY, LANGUAGE and REFRESH, with their defaults for anything missing or unreadable.
+// Never writes: a process that ends without saving leaves the file as it found it.
+void LoadSettings(TStartupValues& values, const QString& settingsPath);
+
+// Writes one key and tells whether it reached the file.
+using TSettingsWriter = std::function<bool(const QString& key, const QString& value)>;
+
+// Writes PORT, CURRENCY, LANGUAGE and REFRESH in this order; the first failed write skips the rest.
+// Failures are not reported: the window closes anyway.
+void SaveSettings(const TStartupValues& values, const TSettingsWriter& write);
+void SaveSettings(const TStartupValues& values, const QString& settingsPath);
+
+// The integer reading of a profile value: leading blanks, a sign and the digits up to the first other
+// character; 0 when there are none. Values beyond 32 bits saturate.
+int32_t ProfileInt(const QString& text);

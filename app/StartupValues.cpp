@@ -1,0 +1,7 @@
+#include "StartupValues.h"
+
+TStartupValues& StartupValues()
+{
+    static TStartupValues values;
+    return values;
+}

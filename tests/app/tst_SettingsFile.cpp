@@ -1,0 +1,299 @@
+#include "SettingsFile.h"
+#include "StartupValues.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <limits>
+
+namespace {
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteAll(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+} // namespace
+
+class TSettingsFileTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void path_data();
+    void path();
+    void profileInt_data();
+    void profileInt();
+    void load_data();
+    void load();
+    void loadNeverWrites();
+    void roundTrip();
+    void saveWritesOnlyTheFourKeys();
+    void saveOverGarbage_data();
+    void saveOverGarbage();
+    void saveStopsAtFirstFailure_data();
+    void saveStopsAtFirstFailure();
+    void saveIntoUnwritablePlace();
+
+private:
+    QTemporaryDir m_dir;
+    QString m_ini;
+};
+
+void TSettingsFileTest::init()
+{
+    QVERIFY(m_dir.isValid());
+    // One file per case: QSettings caches parsed files by path within a process.
+    m_ini = m_dir.filePath(
+        QStringLiteral("%1-%2.INI").arg(QTest::currentTestFunction(), QTest::currentDataTag()));
+}
+
+void TSettingsFileTest::path_data()
+{
+    QTest::addColumn<QString>("executable");
+    QTest::addColumn<QString>("settings");
+
+    QTest::newRow("no extension") << "/opt/vexa/build/vexa"
+                                  << "/opt/vexa/build/vexa.INI";
+    QTest::newRow("extension replaced") << "/opt/vexa/VEXA.EXE"
+                                        << "/opt/vexa/VEXA.INI";
+    QTest::newRow("dot in a folder") << "/opt/v1.2/vexa"
+                                     << "/opt/v1.2/vexa.INI";
+    QTest::newRow("renamed") << "/home/u/telefon"
+                             << "/home/u/telefon.INI";
+    QTest::newRow("relative made full") << "build/vexa" << QDir::current().absoluteFilePath("build/vexa.INI");
+}
+
+void TSettingsFileTest::path()
+{
+    QFETCH(QString, executable);
+    QFETCH(QString, settings);
+    QCOMPARE(SettingsFilePath(executable), settings);
+}
+
+void TSettingsFileTest::profileInt_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("value");
+
+    QTest::newRow("empty") << "" << 0;
+    QTest::newRow("garbage") << "abc" << 0;
+    QTest::newRow("plain") << "9" << 9;
+    QTest::newRow("blanks before") << "  3" << 3;
+    QTest::newRow("negative") << "-3" << -3;
+    QTest::newRow("plus") << "+4" << 4;
+    QTest::newRow("stops at letter") << "7x" << 7;
+    QTest::newRow("too big") << "99999999999" << std::numeric_limits<int32_t>::max();
+    QTest::newRow("too small") << "-99999999999" << std::numeric_limits<int32_t>::min();
+}
+
+void TSettingsFileTest::profileInt()
+{
+    QFETCH(QString, text);
+    QFETCH(int, value);
+    QCOMPARE(ProfileInt(text), value);
+}
+
+void TSettingsFileTest::load_data()
+{
+    QTest::addColumn<QByteArray>("content"); // null: no file at all
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<QString>("currency");
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<int>("refresh");
+
+    const QByteArray fifty = "/dev/serial/by-id/usb-0403_6001-if00-port0-abcdefg";
+    const QString emoji = QStringLiteral("\U0001F4B6");
+    const QString thirtyEight(38, u'x');
+
+    QTest::newRow("no file") << QByteArray() << "COM2"
+                             << "Pf"
+                             << "deutsch" << 0;
+    QTest::newRow("empty file") << QByteArray("") << "COM2"
+                                << "Pf"
+                                << "deutsch" << 0;
+    QTest::newRow("other section") << QByteArray("[OTHER]\nPORT=COM7\n") << "COM2"
+                                   << "Pf"
+                                   << "deutsch" << 0;
+    QTest::newRow("all keys") << QByteArray("[VEXA]\nPORT=COM4\nCURRENCY=DM\nLANGUAGE=englisch\nREFRESH=9\n")
+                              << "COM4"
+                              << "DM"
+                              << "englisch" << 9;
+    QTest::newRow("50-character port cut")
+        << QByteArray("[VEXA]\nPORT=" + fifty + "\n") << QString::fromLatin1(fifty.left(39)) << "Pf"
+        << "deutsch" << 0;
+    QTest::newRow("refresh garbage") << QByteArray("[VEXA]\nREFRESH=abc\n") << "COM2"
+                                     << "Pf"
+                                     << "deutsch" << 0;
+    QTest::newRow("refresh out of range kept") << QByteArray("[VEXA]\nREFRESH=-3\n") << "COM2"
+                                               << "Pf"
+                                               << "deutsch" << -3;
+    QTest::newRow("hand-typed com") << QByteArray("[VEXA]\nPORT=com3\n") << "COM3"
+                                    << "Pf"
+                                    << "deutsch" << 0;
+    QTest::newRow("utf-8") << QByteArray("[VEXA]\nCURRENCY=\xc3\x96re\n") << "COM2"
+                           << "\u00d6re"
+                           << "deutsch" << 0;
+    QTest::newRow("comma kept") << QByteArray("[VEXA]\nCURRENCY=EUR, Cent\n") << "COM2"
+                                << "EUR, Cent"
+                                << "deutsch" << 0;
+    QTest::newRow("cut keeps pairs whole")
+        << QByteArray("[VEXA]\nLANGUAGE=" + (thirtyEight + emoji + emoji).toUtf8() + "\n") << "COM2"
+        << "Pf" << thirtyEight << 0;
+    QTest::newRow("binary garbage") << QByteArray("\x00\xff\xfe[\x01=\n\x80\x81]]]==\x00", 16) << "COM2"
+                                    << "Pf"
+                                    << "deutsch" << 0;
+}
+
+void TSettingsFileTest::load()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, port);
+    QFETCH(QString, currency);
+    QFETCH(QString, language);
+    QFETCH(int, refresh);
+
+    if (!content.isNull())
+        WriteAll(m_ini, content);
+    TStartupValues values;
+    LoadSettings(values, m_ini);
+    QCOMPARE(values.PortName, port);
+    QCOMPARE(values.CurrencyText, currency);
+    QCOMPARE(values.LanguageText, language);
+    QCOMPARE(values.RefreshIndex, refresh);
+}
+
+// A fatal end skips the save step, so loading alone must leave the file exactly as it was.
+void TSettingsFileTest::loadNeverWrites()
+{
+    TStartupValues values;
+    LoadSettings(values, m_ini);
+    QVERIFY(!QFile::exists(m_ini));
+
+    const QByteArray content = "; hand-written\n[VEXA]\nPORT = com1\nREFRESH=abc\nOTHER=1\n[X]\ny=2\n";
+    WriteAll(m_ini, content);
+    const QDateTime before = QFileInfo(m_ini).lastModified();
+    LoadSettings(values, m_ini);
+    QCOMPARE(ReadAll(m_ini), content);
+    QCOMPARE(QFileInfo(m_ini).lastModified(), before);
+}
+
+void TSettingsFileTest::roundTrip()
+{
+    TStartupValues saved;
+    saved.PortName = QStringLiteral("/dev/ttyUSB0");
+    saved.CurrencyText = QStringLiteral("\"\u20ac\"; =, @x");
+    saved.LanguageText = QStringLiteral("englisch");
+    saved.RefreshIndex = 4;
+    SaveSettings(saved, m_ini);
+
+    TStartupValues loaded;
+    LoadSettings(loaded, m_ini);
+    QCOMPARE(loaded.PortName, saved.PortName);
+    QCOMPARE(loaded.CurrencyText, saved.CurrencyText);
+    QCOMPARE(loaded.LanguageText, saved.LanguageText);
+    QCOMPARE(loaded.RefreshIndex, saved.RefreshIndex);
+}
+
+void TSettingsFileTest::saveWritesOnlyTheFourKeys()
+{
+    WriteAll(m_ini, "[VEXA]\nPORT=COM1\n");
+    TStartupValues values;
+    values.PortName = QStringLiteral("COM3");
+    values.CurrencyText = QStringLiteral("DM");
+    values.LanguageText = QStringLiteral("deutsch");
+    values.RefreshIndex = 9;
+    values.TraceEnabled = true;
+    values.ResetAtStart = true;
+    SaveSettings(values, m_ini);
+
+    const QByteArray written = ReadAll(m_ini);
+    QVERIFY2(written.contains("REFRESH=9\n"), written.constData());
+    QVERIFY2(written.contains("PORT=COM3\n"), written.constData());
+    QSettings settings(m_ini, QSettings::IniFormat);
+    QCOMPARE(settings.childGroups(), QStringList{"VEXA"});
+    settings.beginGroup("VEXA");
+    QCOMPARE(settings.childKeys(), (QStringList{"CURRENCY", "LANGUAGE", "PORT", "REFRESH"}));
+}
+
+// A damaged file must not keep the program from storing its settings ever again.
+void TSettingsFileTest::saveOverGarbage_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::newRow("broken section header") << QByteArray("[VEXA\nPORT=COM4\n");
+    QTest::newRow("binary") << QByteArray("\x00\xff\xfe[\x01=\n\x80\x81]]]==\x00", 16);
+}
+
+void TSettingsFileTest::saveOverGarbage()
+{
+    QFETCH(QByteArray, content);
+    WriteAll(m_ini, content);
+    TStartupValues values;
+    LoadSettings(values, m_ini);
+    values.PortName = QStringLiteral("COM9");
+    values.RefreshIndex = 5;
+    SaveSettings(values, m_ini);
+
+    TStartupValues loaded;
+    LoadSettings(loaded, m_ini);
+    QCOMPARE(loaded.PortName, QStringLiteral("COM9"));
+    QCOMPARE(loaded.CurrencyText, QStringLiteral("Pf"));
+    QCOMPARE(loaded.RefreshIndex, 5);
+}
+
+void TSettingsFileTest::saveStopsAtFirstFailure_data()
+{
+    QTest::addColumn<int>("failingWrite"); // 0: none fails
+    QTest::addColumn<QStringList>("attempted");
+
+    const QStringList all{"PORT=COM1", "CURRENCY=Pf", "LANGUAGE=deutsch", "REFRESH=2"};
+    QTest::newRow("all succeed") << 0 << all;
+    QTest::newRow("first fails") << 1 << all.mid(0, 1);
+    QTest::newRow("second fails") << 2 << all.mid(0, 2);
+    QTest::newRow("last fails") << 4 << all;
+}
+
+void TSettingsFileTest::saveStopsAtFirstFailure()
+{
+    QFETCH(int, failingWrite);
+    QFETCH(QStringList, attempted);
+
+    TStartupValues values;
+    values.PortName = QStringLiteral("COM1");
+    values.CurrencyText = QStringLiteral("Pf");
+    values.LanguageText = QStringLiteral("deutsch");
+    values.RefreshIndex = 2;
+    QStringList writes;
+    SaveSettings(values, [&](const QString& key, const QString& value) {
+        writes << key + u'=' + value;
+        return writes.size() != failingWrite;
+    });
+    QCOMPARE(writes, attempted);
+}
+
+void TSettingsFileTest::saveIntoUnwritablePlace()
+{
+    const QString blocker = m_dir.filePath(QStringLiteral("file"));
+    WriteAll(blocker, "x");
+    const QString ini = blocker + QStringLiteral("/vexa.INI");
+    TStartupValues values;
+    LoadSettings(values, ini);
+    SaveSettings(values, ini);
+    QVERIFY(!QFile::exists(ini));
+    QCOMPARE(ReadAll(blocker), QByteArray("x"));
+}
+
+QTEST_GUILESS_MAIN(TSettingsFileTest)
+#include "tst_SettingsFile.moc"

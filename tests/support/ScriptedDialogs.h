@@ -1,0 +1,35 @@
+#pragma once
+// A TDialogs stand-in for tests: answers from a queue and records every box and file request, so
+// no test ever opens a modal box.
+#include "Dialogs.h"
+
+#include <QList>
+#include <deque>
+
+class TScriptedDialogs : public TDialogs
+{
+public:
+    struct TAsked
+    {
+        TBoxKind Kind;
+        QString Text;
+        TButtonSet Buttons;
+    };
+
+    // Answers in order; when the queue is empty a box answers Cancel, as if it had been closed.
+    void QueueAnswer(TButton answer) { m_answers.push_back(answer); }
+    // Files in order; nothing (a cancelled dialog) when the queue is empty.
+    void QueueFile(std::optional<QString> file) { m_files.push_back(std::move(file)); }
+
+    TButton Ask(TBoxKind kind, const QString& text, TButtonSet buttons) override;
+    std::optional<QString> ChooseFile(const QString& lastFile) override;
+
+    const QList<TAsked>& Asked() const { return m_asked; }
+    const QStringList& FileRequests() const { return m_fileRequests; } // the lastFile of each request
+
+private:
+    std::deque<TButton> m_answers;
+    std::deque<std::optional<QString>> m_files;
+    QList<TAsked> m_asked;
+    QStringList m_fileRequests;
+};
