@@ -15,6 +15,7 @@ struct TRequest
     TRequest* NextRequest = nullptr;
     QObject* Sender = nullptr; // not owned; named in the trace and handed back
     int32_t ParamTag = 0;
+    bool Refused = false; // never sent: the link answers it with "?" itself
 };
 
 inline constexpr uint32_t WM_USER = 0x1000;
@@ -30,8 +31,8 @@ struct TLinkMessage
     uint32_t Msg = 0;
     intptr_t Mp1 = 0;
     intptr_t Mp2 = 0;
-    QObject* Sender = nullptr;          // WM_LINKERROR with Mp1 0: the silent request's control
-    std::unique_ptr<TRequest> Request;  // WM_REQUESTDONE: the completed record, now the receiver's
+    QObject* Sender = nullptr;         // WM_LINKERROR with Mp1 0: the silent request's control
+    std::unique_ptr<TRequest> Request; // WM_REQUESTDONE: the completed record, now the receiver's
 };
 
 // Whoever receives the link's messages. Post is called on the worker thread and must not block.
