@@ -98,6 +98,7 @@ bool TSerialPort::OpenDevice()
         CloseDevice();
         return false;
     }
+    m_Exclusive = true;
     return true;
 }
 
@@ -228,6 +229,10 @@ void TSerialPort::WaitOut(std::chrono::steady_clock::time_point deadline)
 
 void TSerialPort::CloseDevice()
 {
+    // Only the owner of the lock gives the device free again; a refused opener must not.
+    if (m_Exclusive)
+        ioctl(m_Fd, TIOCNXCL);
+    m_Exclusive = false;
     if (m_Fd >= 0)
         ::close(m_Fd);
     m_Fd = -1;

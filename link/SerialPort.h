@@ -59,6 +59,7 @@ private:
     std::chrono::milliseconds m_WriteTimeout;
     std::string m_Path;
     int m_Fd = -1;
+    bool m_Exclusive = false;
     int m_Wake = -1;
     termios m_Settings{};
     bool m_Wait = false;

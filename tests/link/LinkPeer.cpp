@@ -25,12 +25,27 @@ TPeer::TPeer(TAnswer answer) : m_Answer(std::move(answer))
 
 TPeer::~TPeer()
 {
+    StopThread();
+    close(m_Stop);
+    close(m_Slave);
+    if (m_Master >= 0)
+        close(m_Master);
+}
+
+void TPeer::StopThread()
+{
+    if (!m_Thread.joinable())
+        return;
     const uint64_t one = 1;
     [[maybe_unused]] const ssize_t n = write(m_Stop, &one, sizeof one);
     m_Thread.join();
-    close(m_Stop);
-    close(m_Slave);
+}
+
+void TPeer::Hangup()
+{
+    StopThread();
     close(m_Master);
+    m_Master = -1;
 }
 
 std::vector<TPeerLine> TPeer::Lines() const

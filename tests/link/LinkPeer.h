@@ -30,6 +30,8 @@ public:
     ~TPeer();
 
     const std::string& SlavePath() const { return m_SlavePath; }
+    // The device goes away, as when its USB adapter is pulled: the master side is closed.
+    void Hangup();
     std::vector<TPeerLine> Lines() const;
     std::string Raw() const;
     // Lines with this exact text received so far.
@@ -37,6 +39,7 @@ public:
 
 private:
     void Run();
+    void StopThread();
     uint32_t Rate() const;
 
     TAnswer m_Answer;

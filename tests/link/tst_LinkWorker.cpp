@@ -188,6 +188,26 @@ private slots:
         QCOMPARE(rig.Peer.Count("AT&HP\"9973?\""), 1);
     }
 
+    void pulledDeviceGivesSilenceWithoutSpinning()
+    {
+        TRig rig([](const std::string& line, uint32_t rate) { return OkAt(line, rate, 230400); });
+        QVERIFY(rig.Link);
+        rig.Link->Resume();
+        QVERIFY(rig.Sink.WaitFor(WM_LAMP, 0));
+        rig.Peer.Hangup();
+        rig.Link->SendCommand(nullptr, 0, "");
+        // A dead line answers every read at once with an error; each read must still last its
+        // time-out, also after Retry has tried to open the missing device again.
+        for (int i = 0; i < 2; ++i) {
+            const auto asked = std::chrono::steady_clock::now();
+            QVERIFY(rig.Sink.WaitFor(WM_LINKERROR, 0));
+            QVERIFY(std::chrono::steady_clock::now() - asked >= ShortTiming().ReadTimeout - 50ms);
+            rig.Link->SetIgnoreChosen(false);
+            rig.Link->Continue();
+        }
+        QVERIFY(rig.Sink.WaitFor(WM_LINKERROR, 0));
+    }
+
     void rateChangeSwitchesThePort()
     {
         uint32_t deviceRate = 9600;
