@@ -20,7 +20,7 @@ constexpr std::size_t StackScale = 16;
 constexpr std::size_t StackScale = 1;
 #endif
 constexpr std::string_view UnnamedSender = "???";
-constexpr std::size_t RateDigitsAt = 5; // "AT&HX" is followed by the new rate
+constexpr std::size_t RateDigitsAt = CommandTable[TagRateChange - FirstCommandTag].size(); // then the rate
 constexpr std::size_t RateDigits = 6;
 const std::string PlainAt(CommandTable[TagAt - FirstCommandTag]);
 
