@@ -15,6 +15,7 @@ struct TRequest
     TRequest* NextRequest = nullptr;
     QObject* Sender = nullptr; // not owned; named in the trace and handed back
     int32_t ParamTag = 0;
+    bool Refused = false; // never sent: the link answers it with "?" itself
 };
 
 inline constexpr uint32_t WM_USER = 0x1000;

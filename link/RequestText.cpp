@@ -1,0 +1,72 @@
+#include "RequestText.h"
+
+#include "LineFormat.h"
+#include "ParamTable.h"
+
+namespace {
+
+constexpr std::string_view Quote = "\"";
+
+std::string_view TableText(std::string_view entry)
+{
+    return entry.substr(0, TableTextLength);
+}
+
+std::string_view ParamCommand()
+{
+    return TableText(CommandTable[TagParam - FirstCommandTag]);
+}
+
+// A double quote would end the operand early, CR or LF the line, and NUL has no place on the wire:
+// any of them lets typed text become a further command, so such a request is refused, not sent.
+bool Unsafe(std::string_view text)
+{
+    return text.find_first_of(std::string_view("\"\r\n\0", 4)) != std::string_view::npos;
+}
+
+TRequestText Finish(std::string command, std::string prefix, std::string_view arg, std::string_view value)
+{
+    TRequestText text{std::move(command), std::move(prefix), false};
+    text.Refused = Unsafe(arg) || Unsafe(value) || text.Command.size() > MaxCommandLength;
+    return text;
+}
+
+TRequestText Operand(std::string_view code, std::string_view arg, std::string_view tail,
+                     std::string_view value)
+{
+    const std::string operand = std::string(code) + std::string(arg) + std::string(tail);
+    return Finish(std::string(ParamCommand()) + operand + std::string(Quote), operand + ":", arg, value);
+}
+
+} // namespace
+
+TRequestText ReadParamText(int32_t tag, std::string_view arg)
+{
+    return Operand(TableText(ParamEntry(tag).Code), arg, "?", {});
+}
+
+TRequestText WriteParamText(int32_t tag, std::string_view arg, std::string_view value)
+{
+    const TParamEntry& entry = ParamEntry(tag);
+    if (value.empty() && !entry.AltCode.empty())
+        return Operand(TableText(entry.AltCode), arg, {}, value);
+    return Operand(TableText(entry.Code), arg, "=" + std::string(value), value);
+}
+
+TRequestText SwitchParamText(int32_t tag, std::string_view arg, std::string_view value)
+{
+    const TParamEntry& entry = ParamEntry(tag);
+    const bool on = value == "1" || entry.AltCode.empty();
+    return Operand(TableText(on ? entry.Code : entry.AltCode), arg, {}, {});
+}
+
+TRequestText SendCommandText(int32_t tag, std::string_view arg)
+{
+    const bool inTable = tag >= FirstCommandTag && tag < FirstCommandTag + 100;
+    // Tags 2011 to 2099 have no table entry; they fall back to the plain "AT" like any other tag.
+    const bool known = inTable && tag - FirstCommandTag < static_cast<int32_t>(CommandTable.size());
+    const std::string_view command = known
+                                         ? TableText(CommandTable[static_cast<size_t>(tag - FirstCommandTag)])
+                                         : TableText(CommandTable[TagAt - FirstCommandTag]);
+    return Finish(std::string(command) + std::string(arg), {}, arg, {});
+}

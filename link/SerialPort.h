@@ -1,0 +1,70 @@
+#pragma once
+// The serial device under termios: exclusive open, raw 8N1 line, the two read modes of the worker.
+#include <atomic>
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <termios.h>
+
+class TSerialPort
+{
+public:
+    TSerialPort(std::chrono::milliseconds readTimeout, std::chrono::milliseconds writeTimeout);
+    ~TSerialPort();
+    TSerialPort(const TSerialPort&) = delete;
+    TSerialPort& operator=(const TSerialPort&) = delete;
+
+    // Opens an existing terminal exclusively and sets the line format; false when the device is
+    // missing, not a terminal, already taken, or refuses the line format.
+    bool Open(const std::string& path);
+
+    uint32_t CurRate() const { return m_CurRate; }
+    uint32_t MinRate() const { return m_MinRate; }
+    uint32_t MaxRate() const { return m_MaxRate; }
+
+    // Results are not examined: a setting the device ignores shows as silence later.
+    void SetRate(uint32_t rate);
+    void SetHandshake(bool cts);
+    void SetWaitMode(bool wait) { m_Wait = wait; }
+
+    // Wait mode: blocks until at least one byte has arrived or the read time-out has passed.
+    // No-wait mode: returns what is buffered. A read error counts as nothing read, and in wait mode
+    // the call still lasts its whole time-out so a dead line never makes the caller spin.
+    // Throws TLinkStopped once Interrupt() was called.
+    std::size_t Read(char* buffer, std::size_t size);
+    // Waits for the line to take the bytes; gives up after the write time-out without progress.
+    void Write(std::string_view bytes);
+
+    // A read failed since the last (re)open, e.g. the USB adapter was pulled.
+    bool ReadFailed() const { return m_ReadFailed; }
+    // Opens the device again by its path with the present line settings and rate.
+    void Reopen();
+
+    // Ends every present and future wait of the port; called from another thread.
+    void Interrupt();
+
+private:
+    bool OpenDevice();
+    bool ProbeMaxRate();
+    void ApplySettings();
+    // Sleeps out the rest of a read's time-out after an error; throws when interrupted.
+    void WaitOut(std::chrono::steady_clock::time_point deadline);
+    // Polls the device together with the interrupt; returns the device's revents, 0 on time-out.
+    short PollDevice(short events, std::chrono::milliseconds timeout);
+    void CloseDevice();
+
+    std::chrono::milliseconds m_ReadTimeout;
+    std::chrono::milliseconds m_WriteTimeout;
+    std::string m_Path;
+    int m_Fd = -1;
+    bool m_Exclusive = false;
+    int m_Wake = -1;
+    termios m_Settings{};
+    bool m_Wait = false;
+    bool m_ReadFailed = false;
+    uint32_t m_CurRate = 0;
+    uint32_t m_MinRate = 0;
+    uint32_t m_MaxRate = 0;
+};

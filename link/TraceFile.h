@@ -1,0 +1,34 @@
+#pragma once
+// The trace of the serial dialogue: CR LF lines appended to one file, opened only while the worker
+// works so that other programs can read it in between.
+#include <atomic>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+// Masks the code word wherever a line carries it as an operand or answer ("9971=1234" becomes
+// "9971=****"); other lines are returned unchanged.
+std::string MaskCodeWord(std::string_view line);
+
+class TTraceFile
+{
+public:
+    // enabled: the process-wide switch; cleared here when the file cannot be opened. May be null.
+    TTraceFile(std::atomic<bool>* enabled, std::string path);
+    ~TTraceFile();
+    TTraceFile(const TTraceFile&) = delete;
+    TTraceFile& operator=(const TTraceFile&) = delete;
+
+    bool Enabled() const { return m_Enabled && m_Enabled->load(); }
+    // Opens for appending when tracing is on; a failure switches tracing off for the rest of the run.
+    void Open();
+    void Close();
+    void WriteHeader();
+    // One line with CR LF, code word masked. A failed write is ignored.
+    void WriteLine(std::string_view line);
+
+private:
+    std::atomic<bool>* m_Enabled;
+    std::string m_Path;
+    std::FILE* m_File = nullptr;
+};

@@ -1,0 +1,393 @@
+#include "VexaComm.h"
+
+#include <QObject>
+#include <algorithm>
+#include <charconv>
+#include <climits>
+
+#include "Cp850.h"
+#include "LineFormat.h"
+#include "ParamTable.h"
+#include "RequestText.h"
+
+namespace {
+
+constexpr std::size_t WorkerStack = 64 * 1024;
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+// Sanitizer builds need far more stack per frame than the worker's real budget.
+constexpr std::size_t StackScale = 16;
+#else
+constexpr std::size_t StackScale = 1;
+#endif
+constexpr std::string_view UnnamedSender = "???";
+constexpr std::size_t RateDigitsAt = CommandTable[TagRateChange - FirstCommandTag].size(); // then the rate
+constexpr std::size_t RateDigits = 6;
+const std::string PlainAt(CommandTable[TagAt - FirstCommandTag]);
+
+std::string SenderName(const QObject* sender)
+{
+    if (!sender || sender->objectName().isEmpty())
+        return std::string(UnnamedSender);
+    return ToCp850(sender->objectName()).value_or(std::string(UnnamedSender));
+}
+
+uint32_t RateInCommand(const std::string& command)
+{
+    const std::string digits = command.substr(std::min(RateDigitsAt, command.size()), RateDigits);
+    uint32_t rate = 0;
+    std::from_chars(digits.data(), digits.data() + digits.size(), rate);
+    return rate;
+}
+
+} // namespace
+
+std::unique_ptr<TVexaComm> TVexaComm::Create(const TLinkConfig& config, TMessageSink& sink)
+{
+    std::unique_ptr<TVexaComm> link(new TVexaComm(config, sink));
+    if (!link->m_Port.Open(config.DevicePath))
+        return nullptr;
+    link->m_Rates = ComputeRateRange(link->m_Port.MinRate(), link->m_Port.MaxRate());
+    if (!link->StartWorker())
+        return nullptr;
+    return link;
+}
+
+TVexaComm::TVexaComm(const TLinkConfig& config, TMessageSink& sink)
+    : m_Timing(config.Timing), m_Sink(sink), m_Port(config.Timing.ReadTimeout, config.Timing.WriteTimeout),
+      m_Trace(config.TraceEnabled, config.TracePath)
+{
+}
+
+TVexaComm::~TVexaComm()
+{
+    if (m_WorkerStarted) {
+        m_ResumeEvent.Stop();
+        m_Queue.RequestEvent.Stop();
+        m_AnswerEvent.Stop();
+        m_Halt.Stop();
+        m_Port.Interrupt();
+        pthread_join(m_Worker, nullptr);
+    }
+}
+
+bool TVexaComm::StartWorker()
+{
+    pthread_attr_t attr;
+    pthread_attr_init(&attr);
+    pthread_attr_setstacksize(&attr, std::max<std::size_t>(WorkerStack * StackScale, PTHREAD_STACK_MIN));
+    // The worker serves the line promptly while the window is busy; without the right to real-time
+    // scheduling the system refuses, and the worker runs at normal priority.
+    pthread_attr_setinheritsched(&attr, PTHREAD_EXPLICIT_SCHED);
+    pthread_attr_setschedpolicy(&attr, SCHED_FIFO);
+    sched_param param{};
+    param.sched_priority = sched_get_priority_max(SCHED_FIFO);
+    pthread_attr_setschedparam(&attr, &param);
+    int result = pthread_create(&m_Worker, &attr, &TVexaComm::WorkerMain, this);
+    if (result != 0) {
+        pthread_attr_setinheritsched(&attr, PTHREAD_INHERIT_SCHED);
+        result = pthread_create(&m_Worker, &attr, &TVexaComm::WorkerMain, this);
+    }
+    pthread_attr_destroy(&attr);
+    m_WorkerStarted = result == 0;
+    return m_WorkerStarted;
+}
+
+void* TVexaComm::WorkerMain(void* self)
+{
+    auto* link = static_cast<TVexaComm*>(self);
+    try {
+        link->m_ResumeEvent.Wait();
+        link->Execute();
+    } catch (const TLinkStopped&) {
+        link->m_Trace.Close();
+    }
+    return nullptr;
+}
+
+void TVexaComm::Resume()
+{
+    m_ResumeEvent.Post();
+}
+
+void TVexaComm::SetFirmwareFile(const std::string& path)
+{
+    std::lock_guard lock(m_FirmwareMutex);
+    m_FirmwareFile = path;
+}
+
+void TVexaComm::ReadParam(QObject* sender, int32_t tag, const std::string& arg)
+{
+    QueueRequest(sender, ReadParamText(tag, arg), tag);
+}
+
+void TVexaComm::WriteParam(QObject* sender, int32_t tag, const std::string& arg, const std::string& value)
+{
+    QueueRequest(sender, WriteParamText(tag, arg, value), tag);
+}
+
+void TVexaComm::SwitchParam(QObject* sender, int32_t tag, const std::string& arg, const std::string& value)
+{
+    QueueRequest(sender, SwitchParamText(tag, arg, value), tag);
+}
+
+void TVexaComm::SendCommand(QObject* sender, int32_t tag, const std::string& arg)
+{
+    QueueRequest(sender, SendCommandText(tag, arg), tag);
+}
+
+void TVexaComm::QueueRequest(QObject* sender, const TRequestText& text, int32_t tag)
+{
+    auto request = std::make_unique<TRequest>();
+    request->Command = text.Command.substr(0, MaxLineLength);
+    request->Prefix = text.Prefix.substr(0, MaxLineLength);
+    request->Refused = text.Refused;
+    request->Sender = sender;
+    request->ParamTag = tag;
+    m_Queue.QueueRequest(std::move(request));
+}
+
+void TVexaComm::Post(uint32_t msg, intptr_t mp1, intptr_t mp2)
+{
+    TLinkMessage message;
+    message.Msg = msg;
+    message.Mp1 = mp1;
+    message.Mp2 = mp2;
+    m_Sink.Post(std::move(message));
+}
+
+void TVexaComm::Sleep(std::chrono::milliseconds duration)
+{
+    m_Halt.WaitFor(duration);
+}
+
+void TVexaComm::Execute()
+{
+    if (m_Trace.Enabled()) {
+        m_Trace.Open();
+        m_Trace.WriteHeader();
+    }
+    Post(WM_LAMP, 1);
+    if (CheckWaitingLoader())
+        Upload(true);
+    if (!SearchRate()) {
+        Post(WM_LAMP, 0);
+        m_Trace.WriteLine({});
+        m_Trace.Close();
+        Post(WM_LINKERROR, 1);
+        // The window ends the program; this worker is never needed again.
+        m_Halt.Wait();
+    }
+    Post(WM_LAMP, 0);
+    m_Trace.WriteLine({});
+    m_Trace.Close();
+
+    for (;;) {
+        m_Queue.RequestEvent.Wait();
+        TRequest& request = *m_Queue.Head();
+        Post(WM_LAMP, 1);
+        if (request.Refused)
+            RefuseRequest(request);
+        else
+            PerformRequest(request);
+        m_Trace.WriteLine({});
+        m_Trace.Close();
+        Post(WM_LAMP, 0);
+    }
+}
+
+bool TVexaComm::SearchRate()
+{
+    SetLineMode(false, false, true);
+    for (uint32_t i = m_Rates.MaxRateIndex; i >= m_Rates.MinRateIndex; --i) {
+        const uint32_t rate = RateTable[i];
+        SetRate(rate);
+        Post(WM_BAUDRATE, rate);
+        Sleep(m_Timing.RateSettle);
+        SendLine({});
+        Sleep(m_Timing.SearchWait(rate));
+        SendLine(PlainAt);
+        Sleep(m_Timing.SearchWait(rate));
+        char buffer[SearchReadChunk];
+        const std::size_t count = m_Port.Read(buffer, sizeof buffer);
+        const std::string_view text(buffer, std::find(buffer, buffer + count, '\0') - buffer);
+        if (text.find(SearchReply) != std::string_view::npos) {
+            SetLineMode(true, true, false);
+            return true;
+        }
+    }
+    return false;
+}
+
+// A request whose line would be unsafe or too long for the device was marked refused when it was
+// queued. It keeps its place in the queue, so later requests stay in order, but nothing is sent: it
+// completes with the device's own refusal form "?", which makes the window read the value back.
+void TVexaComm::RefuseRequest(TRequest& request)
+{
+    m_Trace.Open();
+    m_Trace.WriteLine(SenderName(request.Sender));
+    m_Trace.WriteLine("! Refused");
+    request.Answer = RefusedAnswer;
+    m_IgnoreChosen = false;
+    CompleteRequest();
+}
+
+void TVexaComm::PerformRequest(TRequest& request)
+{
+    Sleep(m_Timing.RequestDelay);
+    m_Trace.Open();
+    m_Trace.WriteLine(SenderName(request.Sender));
+    SetLineMode(true, true, true);
+    SendLine(request.Command);
+    Dispatch(request);
+    m_Match = {};
+    m_IgnoreChosen = false;
+    m_Lines.Reset();
+    while (!m_Match.Complete()) {
+        ReadLine();
+        if (m_IgnoreChosen)
+            m_Match = {true, true};
+        else
+            MatchLine(m_Lines.CurLine(), m_Lines.PrevLine(), request, m_Match);
+    }
+    CompleteRequest();
+}
+
+void TVexaComm::Dispatch(const TRequest& request)
+{
+    switch (request.ParamTag) {
+    case TagReset:
+        RestartWait(m_Timing.RestartSeconds);
+        SelectRate(RestartRate);
+        SendLine(PlainAt);
+        break;
+    case TagRateChange:
+        SelectRate(RateInCommand(request.Command));
+        SendLine(PlainAt);
+        break;
+    case TagUpload:
+        Upload(false);
+        SendLine(PlainAt);
+        break;
+    default:
+        break;
+    }
+}
+
+void TVexaComm::SendLine(const std::string& text)
+{
+    m_Port.Write(text + LineEnd);
+    m_Trace.WriteLine("> " + text);
+    m_LastCommand = text;
+}
+
+void TVexaComm::ReadLine()
+{
+    m_Lines.BeginLine();
+    for (;;) {
+        if (m_Lines.Exhausted()) {
+            char buffer[ReadChunk];
+            const std::size_t count = m_Port.Read(buffer, sizeof buffer);
+            if (count == 0) {
+                if (SilenceDialogue() == TSilence::Ignore)
+                    return;
+                continue;
+            }
+            m_Lines.Fill(buffer, count);
+        }
+        if (m_Lines.Assemble())
+            break;
+    }
+    m_Trace.WriteLine("< " + m_Lines.CurLine());
+}
+
+TVexaComm::TSilence TVexaComm::SilenceDialogue()
+{
+    Post(WM_LAMP, 0);
+    m_Trace.WriteLine("! Timeout");
+    m_Trace.Close();
+    m_AnswerEvent.Reset();
+    TLinkMessage message;
+    message.Msg = WM_LINKERROR;
+    message.Sender = m_Queue.Head()->Sender;
+    m_Sink.Post(std::move(message));
+    m_AnswerEvent.Wait();
+    Post(WM_LAMP, 1);
+    m_Trace.Open();
+    const bool ignore = m_IgnoreChosen;
+    // A pulled and re-plugged USB adapter is a new device node: Retry opens it again.
+    if (!ignore && m_Port.ReadFailed())
+        m_Port.Reopen();
+    SetLineMode(true, true, true);
+    if (ignore) {
+        m_Trace.WriteLine("! Ignore");
+        return TSilence::Ignore;
+    }
+    m_Trace.WriteLine("! Retry");
+    SendLine(m_LastCommand);
+    m_Match = {};
+    return TSilence::Retry;
+}
+
+void TVexaComm::CompleteRequest()
+{
+    std::unique_ptr<TRequest> request = m_Queue.CompleteRequest();
+    if (m_IgnoreChosen)
+        return;
+    TLinkMessage message;
+    message.Msg = WM_REQUESTDONE;
+    message.Request = std::move(request);
+    m_Sink.Post(std::move(message));
+}
+
+void TVexaComm::SetLineMode(bool wait, bool cts, bool flush)
+{
+    m_Port.SetHandshake(cts);
+    if (flush || !wait)
+        m_Port.SetWaitMode(false);
+    if (flush) {
+        char buffer[ReadChunk];
+        while (m_Port.Read(buffer, sizeof buffer) > 0) {
+        }
+    }
+    if (wait)
+        m_Port.SetWaitMode(true);
+}
+
+void TVexaComm::SetRate(uint32_t rate)
+{
+    m_Port.SetRate(rate);
+    m_Trace.WriteLine("* " + std::to_string(rate));
+}
+
+void TVexaComm::SelectRate(uint32_t rate)
+{
+    Sleep(m_Timing.RateSettle);
+    const uint32_t selected = RateTable[SelectRateIndex(rate, m_Rates)];
+    SetRate(selected);
+    Sleep(m_Timing.RateSettle);
+    SetLineMode(true, true, true);
+    Post(WM_BAUDRATE, selected);
+}
+
+void TVexaComm::RestartWait(int seconds)
+{
+    Post(WM_LAMP, 0);
+    Post(WM_FIRMPROGRESS, 3, 0);
+    const int steps = 4 * seconds;
+    for (int i = 1; i <= steps; ++i) {
+        Sleep(m_Timing.RestartStep);
+        Post(WM_FIRMPROGRESS, 0, i * 100 / steps);
+    }
+    Post(WM_LAMP, 1);
+}
+
+bool TVexaComm::CheckWaitingLoader()
+{
+    // The look for a loader left waiting by a broken-off transfer comes with the firmware transfer.
+    return false;
+}
+
+void TVexaComm::Upload(bool)
+{
+    // The firmware transfer is not built yet: the upload request only sends its command.
+}

@@ -1,0 +1,114 @@
+#pragma once
+// The device link: owns the serial port and the worker thread that serves the request queue.
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <pthread.h>
+#include <string>
+
+#include "AnswerMatch.h"
+#include "LineAssembler.h"
+#include "LinkEvent.h"
+#include "LinkMessages.h"
+#include "LinkTiming.h"
+#include "RateRange.h"
+#include "RequestQueue.h"
+#include "SerialPort.h"
+#include "TraceFile.h"
+
+class QObject;
+struct TRequestText;
+
+struct TLinkConfig
+{
+    std::string DevicePath;
+    std::atomic<bool>* TraceEnabled = nullptr; // process-wide; the worker clears it when tracing fails
+    std::string TracePath = "Vexa.TRC";
+    TLinkTiming Timing;
+};
+
+class TVexaComm
+{
+public:
+    // Opens the device and creates the worker, held until Resume(). Nothing when the device cannot
+    // be used; the caller reports "<PortName> nicht ansprechbar" and ends the program.
+    static std::unique_ptr<TVexaComm> Create(const TLinkConfig& config, TMessageSink& sink);
+    // The program never destroys the link; tests do: the worker is stopped at its next wait and joined.
+    ~TVexaComm();
+    TVexaComm(const TVexaComm&) = delete;
+    TVexaComm& operator=(const TVexaComm&) = delete;
+
+    // Window thread, once: lets the worker start.
+    void Resume();
+
+    // Window thread: each queues one request and returns at once.
+    void ReadParam(QObject* sender, int32_t tag, const std::string& arg);
+    void WriteParam(QObject* sender, int32_t tag, const std::string& arg, const std::string& value);
+    void SwitchParam(QObject* sender, int32_t tag, const std::string& arg, const std::string& value);
+    void SendCommand(QObject* sender, int32_t tag, const std::string& arg);
+
+    // Window thread: the answer to WM_LINKERROR (IgnoreChosen) or WM_FIRMFILE (FirmwareFile),
+    // written before Continue() lets the worker go on.
+    void SetIgnoreChosen(bool ignore) { m_IgnoreChosen = ignore; }
+    void SetFirmwareFile(const std::string& path);
+    void Continue() { m_AnswerEvent.Post(); }
+
+    bool Uploading() const { return m_Uploading; }
+    uint32_t MinRateIndex() const { return m_Rates.MinRateIndex; }
+    uint32_t MaxRateIndex() const { return m_Rates.MaxRateIndex; }
+
+private:
+    enum class TSilence
+    {
+        Retry,
+        Ignore
+    };
+
+    TVexaComm(const TLinkConfig& config, TMessageSink& sink);
+    bool StartWorker();
+    static void* WorkerMain(void* self);
+
+    void QueueRequest(QObject* sender, const TRequestText& text, int32_t tag);
+    void Post(uint32_t msg, intptr_t mp1 = 0, intptr_t mp2 = 0);
+    void Sleep(std::chrono::milliseconds duration);
+
+    // Worker thread only.
+    void Execute();
+    bool SearchRate();
+    void PerformRequest(TRequest& request);
+    void RefuseRequest(TRequest& request);
+    void Dispatch(const TRequest& request);
+    void SendLine(const std::string& text);
+    void ReadLine();
+    TSilence SilenceDialogue();
+    void CompleteRequest();
+    void SetLineMode(bool wait, bool cts, bool flush);
+    void SetRate(uint32_t rate);
+    void SelectRate(uint32_t rate);
+    void RestartWait(int seconds);
+    // The firmware transfer's entry points; the transfer itself is not built yet.
+    bool CheckWaitingLoader();
+    void Upload(bool resume);
+
+    const TLinkTiming m_Timing;
+    TMessageSink& m_Sink;
+    TSerialPort m_Port;
+    TRateRange m_Rates;
+    TRequestQueue m_Queue;
+    TLinkEvent m_AnswerEvent;
+    TLinkEvent m_ResumeEvent;
+    TLinkEvent m_Halt; // never posted: sleeps and the final self-suspend wait on it
+    std::atomic<bool> m_IgnoreChosen = false;
+    std::atomic<bool> m_Uploading = false;
+    std::mutex m_FirmwareMutex;
+    std::string m_FirmwareFile;
+    pthread_t m_Worker{};
+    bool m_WorkerStarted = false;
+
+    // Worker state.
+    TTraceFile m_Trace;
+    TLineAssembler m_Lines;
+    TMatchState m_Match;
+    std::string m_LastCommand;
+};

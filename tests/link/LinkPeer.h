@@ -1,0 +1,78 @@
+#pragma once
+// Test stand-ins around the link: a scripted device on the master side of a pseudo-terminal, and a
+// recording message sink that the test thread waits on.
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "LinkMessages.h"
+
+struct TPeerLine
+{
+    std::string Text; // without its CR
+    uint32_t Rate;    // the rate the link had set when the line arrived
+};
+
+class TPeer
+{
+public:
+    // answer: called on the peer's thread with each complete line and the present rate; returns the
+    // bytes to send back (nothing when empty).
+    using TAnswer = std::function<std::string(const std::string& line, uint32_t rate)>;
+    explicit TPeer(TAnswer answer);
+    ~TPeer();
+
+    const std::string& SlavePath() const { return m_SlavePath; }
+    // The device goes away, as when its USB adapter is pulled: the master side is closed.
+    void Hangup();
+    std::vector<TPeerLine> Lines() const;
+    std::string Raw() const;
+    // Lines with this exact text received so far.
+    int Count(const std::string& text) const;
+
+private:
+    void Run();
+    void StopThread();
+    uint32_t Rate() const;
+
+    TAnswer m_Answer;
+    int m_Master = -1;
+    int m_Slave = -1;
+    int m_Stop = -1;
+    std::string m_SlavePath;
+    mutable std::mutex m_Mutex;
+    std::vector<TPeerLine> m_Lines;
+    std::string m_Raw;
+    std::thread m_Thread;
+};
+
+class TRecordingSink : public TMessageSink
+{
+public:
+    void Post(TLinkMessage message) override;
+    // Takes messages in order until one with this number (and mp1, when given) arrives; the skipped
+    // ones stay in the log. Nothing when none arrives in time.
+    std::optional<TLinkMessage> WaitFor(uint32_t msg, std::optional<intptr_t> mp1 = std::nullopt,
+                                        std::chrono::milliseconds timeout = std::chrono::seconds(10));
+    // Every message taken so far, as (number, mp1).
+    std::vector<std::pair<uint32_t, intptr_t>> Taken() const;
+
+private:
+    mutable std::mutex m_Mutex;
+    std::condition_variable m_Arrived;
+    std::deque<TLinkMessage> m_Pending;
+    std::vector<std::pair<uint32_t, intptr_t>> m_Taken;
+};
+
+// Answers "AT" with OK at the device's rate, as the rate search expects.
+inline std::string OkAt(const std::string& line, uint32_t rate, uint32_t deviceRate)
+{
+    return line == "AT" && rate == deviceRate ? "\r\nOK\r\n" : "";
+}

@@ -1,0 +1,295 @@
+// The link's pure pieces, fed with texts and bytes; no port involved.
+#include <QTest>
+
+#include "AnswerMatch.h"
+#include "Cp850.h"
+#include "LineAssembler.h"
+#include "LinkMessages.h"
+#include "LinkTiming.h"
+#include "RateRange.h"
+#include "RequestText.h"
+#include "TraceFile.h"
+
+namespace {
+
+// Feeds each chunk as one read and collects every complete line.
+QStringList Assemble(const QList<QByteArray>& reads)
+{
+    TLineAssembler lines;
+    lines.Reset();
+    QStringList out;
+    lines.BeginLine();
+    for (const QByteArray& read : reads) {
+        lines.Fill(read.constData(), static_cast<std::size_t>(read.size()));
+        while (lines.Assemble()) {
+            out << QString::fromLatin1(lines.CurLine().data(),
+                                       static_cast<qsizetype>(lines.CurLine().size()));
+            lines.BeginLine();
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+class TstLinkPieces : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void rateRange_data()
+    {
+        QTest::addColumn<uint>("minRate");
+        QTest::addColumn<uint>("maxRate");
+        QTest::addColumn<uint>("minIndex");
+        QTest::addColumn<uint>("maxIndex");
+        QTest::newRow("110..115200") << 110u << 115200u << 1u << 10u;
+        QTest::newRow("max above the table") << 50u << 345600u << 1u << 11u;
+        QTest::newRow("max 19200") << 50u << 19200u << 1u << 7u;
+        QTest::newRow("limits between entries") << 1000u << 50000u << 2u << 8u;
+        QTest::newRow("even 300 too fast") << 50u << 200u << 1u << 1u;
+    }
+    void rateRange()
+    {
+        QFETCH(uint, minRate);
+        QFETCH(uint, maxRate);
+        QFETCH(uint, minIndex);
+        QFETCH(uint, maxIndex);
+        const TRateRange range = ComputeRateRange(minRate, maxRate);
+        QCOMPARE(range.MinRateIndex, minIndex);
+        QCOMPARE(range.MaxRateIndex, maxIndex);
+    }
+
+    void selectRate_data()
+    {
+        QTest::addColumn<uint>("rate");
+        QTest::addColumn<uint>("maxIndex");
+        QTest::addColumn<uint>("index");
+        QTest::newRow("usable") << 57600u << 11u << 9u;
+        QTest::newRow("above the port's limit falls back to the highest") << 38400u << 7u << 7u;
+        QTest::newRow("not a table rate") << 12345u << 11u << 11u;
+        QTest::newRow("restart rate") << 9600u << 11u << 6u;
+    }
+    void selectRate()
+    {
+        QFETCH(uint, rate);
+        QFETCH(uint, maxIndex);
+        QFETCH(uint, index);
+        QCOMPARE(SelectRateIndex(rate, TRateRange{1, maxIndex}), index);
+    }
+
+    void requestText_data()
+    {
+        QTest::addColumn<QString>("op");
+        QTest::addColumn<int>("tag");
+        QTest::addColumn<QByteArray>("arg");
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<QByteArray>("command");
+        QTest::addColumn<QByteArray>("prefix");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("read 1000 (worked bytes)") << "read" << 1000 << QByteArray() << QByteArray()
+                                                  << QByteArray::fromHex("41542648502239393131"
+                                                                         "2F313F22")
+                                                  << QByteArray::fromHex("393931312F313F3A") << false;
+        QTest::newRow("write MSN empty deletes")
+            << "write" << 1036 << QByteArray() << QByteArray() << QByteArray("AT&HP\"99901/1\"")
+            << QByteArray("99901/1:") << false;
+        QTest::newRow("write MSN 123")
+            << "write" << 1036 << QByteArray() << QByteArray("123") << QByteArray("AT&HP\"99911/1=123\"")
+            << QByteArray("99911/1=123:") << false;
+        QTest::newRow("write empty without alternate")
+            << "write" << 1042 << QByteArray() << QByteArray() << QByteArray("AT&HP\"99919=\"")
+            << QByteArray("99919=:") << false;
+        QTest::newRow("all forwarding off") << "write" << 1054 << QByteArray() << QByteArray()
+                                            << QByteArray("AT&HP\"99509\"") << QByteArray("99509:") << false;
+        QTest::newRow("switch 1050 on")
+            << "switch" << 1050 << QByteArray("0301234") << QByteArray("1")
+            << QByteArray("AT&HP\"995001/0301234\"") << QByteArray("995001/0301234:") << false;
+        QTest::newRow("switch 1050 off")
+            << "switch" << 1050 << QByteArray("0301234") << QByteArray("0")
+            << QByteArray("AT&HP\"995000/0301234\"") << QByteArray("995000/0301234:") << false;
+        QTest::newRow("switch without alternate stays on")
+            << "switch" << 1015 << QByteArray() << QByteArray("0") << QByteArray("AT&HP\"9952/1\"")
+            << QByteArray("9952/1:") << false;
+        QTest::newRow("rate change") << "command" << 2007 << QByteArray("38400") << QByteArray()
+                                     << QByteArray("AT&HX38400") << QByteArray() << false;
+        QTest::newRow("marker tag 0")
+            << "command" << 0 << QByteArray() << QByteArray() << QByteArray("AT") << QByteArray() << false;
+        QTest::newRow("command tag without table entry")
+            << "command" << 2050 << QByteArray() << QByteArray() << QByteArray("AT") << QByteArray() << false;
+        QTest::newRow("39 characters go out")
+            << "write" << 1051 << QByteArray("123456789012") << QByteArray("123456789012")
+            << QByteArray("AT&HP\"995002/123456789012=123456789012\"")
+            << QByteArray("995002/123456789012=123456789012:") << false;
+        QTest::newRow("47 characters refused")
+            << "write" << 1051 << QByteArray("123456789012") << QByteArray("12345678901234567890")
+            << QByteArray("AT&HP\"995002/123456789012=12345678901234567890\"")
+            << QByteArray("995002/123456789012=12345678901234567890:") << true;
+        QTest::newRow("quote in value")
+            << "write" << 1038 << QByteArray() << QByteArray("1\"AT&F")
+            << QByteArray("AT&HP\"99911/3=1\"AT&F\"") << QByteArray("99911/3=1\"AT&F:") << true;
+        QTest::newRow("CR in argument")
+            << "read" << 1051 << QByteArray("1\rAT&F") << QByteArray()
+            << QByteArray("AT&HP\"995002/1\rAT&F?\"") << QByteArray("995002/1\rAT&F?:") << true;
+        QTest::newRow("NUL in value")
+            << "write" << 1042 << QByteArray() << QByteArray("0\0", 2) << QByteArray("AT&HP\"99919=0\0\"", 15)
+            << QByteArray("99919=0\0:", 9) << true;
+        QTest::newRow("LF in command argument") << "command" << 0 << QByteArray("\nATZ") << QByteArray()
+                                                << QByteArray("AT\nATZ") << QByteArray() << true;
+    }
+    void requestText()
+    {
+        QFETCH(QString, op);
+        QFETCH(int, tag);
+        QFETCH(QByteArray, arg);
+        QFETCH(QByteArray, value);
+        const std::string a = arg.toStdString();
+        const std::string v = value.toStdString();
+        const TRequestText text = op == "read"     ? ReadParamText(tag, a)
+                                  : op == "write"  ? WriteParamText(tag, a, v)
+                                  : op == "switch" ? SwitchParamText(tag, a, v)
+                                                   : SendCommandText(tag, a);
+        QFETCH(QByteArray, command);
+        QCOMPARE(QByteArray::fromStdString(text.Command), command);
+        QFETCH(QByteArray, prefix);
+        QCOMPARE(QByteArray::fromStdString(text.Prefix), prefix);
+        QFETCH(bool, refused);
+        QCOMPARE(text.Refused, refused);
+    }
+
+    void lineAssembly_data()
+    {
+        QTest::addColumn<QList<QByteArray>>("reads");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("CR LF runs end one line") << QList<QByteArray>{"\r\n\r\nOK\r\n"} << QStringList{"OK"};
+        QTest::newRow("split reads") << QList<QByteArray>{"99", "11/1?", ":2\r", "\nO", "K\n"}
+                                     << QStringList{"9911/1?:2", "OK"};
+        QTest::newRow("LF alone and CR alone end lines")
+            << QList<QByteArray>{"a\nb\rc\r"} << QStringList{"a", "b", "c"};
+        QTest::newRow("unfinished line is not delivered")
+            << QList<QByteArray>{"OK\r\npart"} << QStringList{"OK"};
+        QTest::newRow("300 bytes cut into 255 and 45")
+            << QList<QByteArray>{QByteArray(200, 'x'), QByteArray(100, 'x') + "\r"}
+            << QStringList{QString(255, 'x'), QString(45, 'x')};
+        QTest::newRow("NUL bytes kept")
+            << QList<QByteArray>{QByteArray("A\0B\r", 4)} << QStringList{QString::fromLatin1("A\0B", 3)};
+    }
+    void lineAssembly()
+    {
+        QFETCH(QList<QByteArray>, reads);
+        QFETCH(QStringList, lines);
+        QCOMPARE(Assemble(reads), lines);
+    }
+
+    void prevLineFollowsLines()
+    {
+        TLineAssembler lines;
+        lines.Reset();
+        lines.BeginLine();
+        lines.Fill("echo\rtext\r", 10);
+        QVERIFY(lines.Assemble());
+        lines.BeginLine();
+        QVERIFY(lines.Assemble());
+        QCOMPARE(lines.CurLine(), "text");
+        QCOMPARE(lines.PrevLine(), "echo");
+    }
+
+    void matchLine_data()
+    {
+        QTest::addColumn<QByteArray>("prefix");
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<bool>("complete");
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("prefix then OK")
+            << QByteArray("9911/1?:") << QStringList{"9911/1?:2", "OK"} << true << "2";
+        QTest::newRow("OK then prefix")
+            << QByteArray("9911/1?:") << QStringList{"OK", "9911/1?:2"} << true << "2";
+        QTest::newRow("lower-case ok is no OK")
+            << QByteArray("9911/1?:") << QStringList{"9911/1?:2", "ok"} << false << "2";
+        QTest::newRow("OK with trailing text is no OK")
+            << QByteArray("9911/1?:") << QStringList{"9911/1?:2", "OK "} << false << "2";
+        QTest::newRow("prefix is case-sensitive")
+            << QByteArray("ab:") << QStringList{"AB:1", "OK"} << false << "";
+        QTest::newRow("later value replaces earlier")
+            << QByteArray("9972?:") << QStringList{"9972?:1", "ERROR", "9972?:2", "OK"} << true << "2";
+        QTest::newRow("value cut to 40")
+            << QByteArray("p:") << QStringList{"p:" + QString(50, '7'), "OK"} << true << QString(40, '7');
+        QTest::newRow("command: echo, text, OK")
+            << QByteArray() << QStringList{"ATI0", "Quorvan V1.2", "OK"} << true << "Quorvan V1.2";
+        QTest::newRow("command: OK alone") << QByteArray() << QStringList{"OK"} << true << "";
+    }
+    void matchLine()
+    {
+        QFETCH(QByteArray, prefix);
+        QFETCH(QStringList, lines);
+        TRequest request;
+        request.Prefix = prefix.toStdString();
+        TMatchState state;
+        std::string prev;
+        for (const QString& line : lines) {
+            QVERIFY(!state.Complete());
+            MatchLine(line.toStdString(), prev, request, state);
+            prev = line.toStdString();
+        }
+        QFETCH(bool, complete);
+        QCOMPARE(state.Complete(), complete);
+        QFETCH(QString, answer);
+        QCOMPARE(QString::fromStdString(request.Answer), answer);
+    }
+
+    void codeWordMasked_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("masked");
+        QTest::newRow("write") << "> AT&HP\"9971=1234\""
+                               << "> AT&HP\"9971=****\"";
+        QTest::newRow("write answer") << "< 9971=1234:1234"
+                                      << "< 9971=****:****";
+        QTest::newRow("read answer") << "< 9971?:4321"
+                                     << "< 9971?:****";
+        QTest::newRow("echo") << "< AT&HP\"9971=1234\""
+                              << "< AT&HP\"9971=****\"";
+        QTest::newRow("read command has nothing to hide") << "> AT&HP\"9971?\""
+                                                          << "> AT&HP\"9971?\"";
+        QTest::newRow("MSN containing the digits") << "< 99911/1=0309971=5:x"
+                                                   << "< 99911/1=0309971=5:x";
+        QTest::newRow("other line") << "< OK"
+                                    << "< OK";
+    }
+    void codeWordMasked()
+    {
+        QFETCH(QString, line);
+        QFETCH(QString, masked);
+        QCOMPARE(QString::fromStdString(MaskCodeWord(line.toStdString())), masked);
+    }
+
+    void cp850()
+    {
+        const QString umlauts = QString::fromUtf8("Gebührensumme ÄÖÜäöüß");
+        const std::optional<std::string> bytes = ToCp850(umlauts);
+        QVERIFY(bytes);
+        QCOMPARE(static_cast<unsigned char>((*bytes)[3]), 0x81); // ü
+        QCOMPARE(bytes->size(), static_cast<std::size_t>(umlauts.size()));
+        QCOMPARE(FromCp850(*bytes), umlauts);
+        QVERIFY(!ToCp850(QString::fromUtf8("5 €")));
+    }
+
+    void realTimings()
+    {
+        const TLinkTiming timing;
+        QCOMPARE(timing.ReadTimeout, std::chrono::milliseconds(15000));
+        QCOMPARE(timing.RestartSeconds, 25);
+        QCOMPARE(timing.RestartStep, std::chrono::milliseconds(250));
+        QCOMPARE(timing.RequestDelay, std::chrono::milliseconds(50));
+        QCOMPARE(timing.RateSettle, std::chrono::milliseconds(100));
+        QCOMPARE(timing.LoaderAnswerDelay, std::chrono::milliseconds(2000));
+        QCOMPARE(timing.WriteTimeout, std::chrono::milliseconds(200));
+        QCOMPARE(timing.SearchWait(300), std::chrono::milliseconds(1000));
+        QCOMPARE(timing.SearchWait(9600), std::chrono::milliseconds(225));
+        QCOMPARE(timing.SearchWait(38400), std::chrono::milliseconds(206));
+        QCOMPARE(timing.SearchWait(230400), std::chrono::milliseconds(201));
+    }
+};
+
+QTEST_GUILESS_MAIN(TstLinkPieces)
+#include "tst_LinkPieces.moc"

@@ -1,0 +1,371 @@
+// The link end to end: its worker talks over a real pseudo-terminal to a scripted device.
+#include <QFile>
+#include <QObject>
+#include <QTemporaryDir>
+#include <QTest>
+#include <atomic>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "LinkPeer.h"
+#include "VexaComm.h"
+
+using namespace std::chrono_literals;
+
+#if defined(__SANITIZE_THREAD__)
+// Qt Test's watchdog thread is joined through Qt's own futex code, which ThreadSanitizer cannot see,
+// so tearing down its wait condition at exit looks like a race. Nothing of the link is involved.
+extern "C" const char* __tsan_default_suppressions()
+{
+    return "race:QWaitCondition::~QWaitCondition\n"
+           "called_from_lib:libQt6Test.so.6\n";
+}
+#endif
+
+namespace {
+
+TLinkTiming ShortTiming()
+{
+    TLinkTiming timing;
+    timing.ReadTimeout = 400ms;
+    timing.RequestDelay = 1ms;
+    timing.RateSettle = 5ms;
+    timing.LoaderAnswerDelay = 10ms;
+    timing.RestartStep = 1ms;
+    timing.SearchBitBudget = 2400;
+    timing.SearchExtra = 30ms;
+    return timing;
+}
+
+// One link on one scripted device, with an optional trace file in a scratch directory.
+struct TRig
+{
+    explicit TRig(TPeer::TAnswer answer, bool trace = false) : Peer(std::move(answer)), Trace(trace)
+    {
+        TLinkConfig config;
+        config.DevicePath = Peer.SlavePath();
+        config.TraceEnabled = &Trace;
+        config.TracePath = Dir.filePath("Vexa.TRC").toStdString();
+        config.Timing = ShortTiming();
+        Link = TVexaComm::Create(config, Sink);
+    }
+
+    QByteArray TraceText() const
+    {
+        QFile file(Dir.filePath("Vexa.TRC"));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    TPeer Peer;
+    std::atomic<bool> Trace;
+    QTemporaryDir Dir;
+    TRecordingSink Sink;
+    std::unique_ptr<TVexaComm> Link; // destroyed first: stops the worker before the peer goes
+};
+
+std::string AnswerOf(const std::optional<TLinkMessage>& message)
+{
+    return message && message->Request ? message->Request->Answer : std::string("<none>");
+}
+
+} // namespace
+
+class TstLinkWorker : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void searchesFromHighestRateAndServesEarlyRequestsInOrder()
+    {
+        TRig rig([](const std::string& line, uint32_t rate) -> std::string {
+            if (line == "AT&HP\"9911/1?\"")
+                return "9911/1?:2\r\nOK\r\n";
+            if (line == "ATI0")
+                return "ATI0\r\nQuorvan 1.07\r\nOK\r\n";
+            return OkAt(line, rate, 19200);
+        });
+        QVERIFY(rig.Link);
+        QCOMPARE(rig.Link->MinRateIndex(), 1u);
+        QCOMPARE(rig.Link->MaxRateIndex(), 11u);
+        QObject first;
+        first.setObjectName("Combo_Port1Berecht");
+        rig.Link->ReadParam(&first, 1000, "");
+        rig.Link->SendCommand(nullptr, 2000, "");
+        rig.Link->Resume();
+
+        for (uint32_t rate : {230400u, 115200u, 57600u, 38400u, 19200u}) {
+            const auto baud = rig.Sink.WaitFor(WM_BAUDRATE);
+            QVERIFY(baud);
+            QCOMPARE(baud->Mp1, static_cast<intptr_t>(rate));
+        }
+        const auto done1 = rig.Sink.WaitFor(WM_REQUESTDONE);
+        QVERIFY(done1 && done1->Request);
+        QCOMPARE(done1->Request->ParamTag, 1000);
+        QCOMPARE(done1->Request->Sender, &first);
+        QCOMPARE(AnswerOf(done1), "2");
+        const auto done2 = rig.Sink.WaitFor(WM_REQUESTDONE);
+        QCOMPARE(AnswerOf(done2), "Quorvan 1.07");
+        QVERIFY(rig.Sink.WaitFor(WM_LAMP, 0));
+
+        // No further rate was tried once the device answered, and every request sat between lamp on/off.
+        const auto taken = rig.Sink.Taken();
+        QCOMPARE(std::count_if(taken.begin(), taken.end(), [](auto m) { return m.first == WM_BAUDRATE; }), 5);
+        std::vector<intptr_t> lamps;
+        for (const auto& [msg, mp1] : taken)
+            if (msg == WM_LAMP || msg == WM_REQUESTDONE)
+                lamps.push_back(msg == WM_LAMP ? mp1 : -1);
+        QCOMPARE(lamps, (std::vector<intptr_t>{1, 0, 1, -1, 0, 1, -1, 0}));
+
+        // The exact bytes on the wire: CR-ended lines, no LF, the search's empty line before each AT.
+        const std::string raw = rig.Peer.Raw();
+        QVERIFY(raw.find('\n') == std::string::npos);
+        QVERIFY(raw.find("\rAT\rAT&HP\"9911/1?\"\rATI0\r") != std::string::npos);
+        QVERIFY(raw.starts_with("\rAT\r"));
+    }
+
+    void deviceNotFound()
+    {
+        TRig rig([](const std::string&, uint32_t) { return std::string(); });
+        QVERIFY(rig.Link);
+        rig.Link->Resume();
+        QVERIFY(rig.Sink.WaitFor(WM_LINKERROR, 1, 30s));
+        std::vector<intptr_t> rates;
+        for (const auto& [msg, mp1] : rig.Sink.Taken())
+            if (msg == WM_BAUDRATE)
+                rates.push_back(mp1);
+        QCOMPARE(rates, (std::vector<intptr_t>{230400, 115200, 57600, 38400, 19200, 9600, 4800, 2400, 1200,
+                                               600, 300}));
+        QCOMPARE(rig.Peer.Count("AT"), 11);
+    }
+
+    void retryTwiceKeepsPartialLineAndTraces()
+    {
+        int sent = 0;
+        TRig rig(
+            [&sent](const std::string& line, uint32_t rate) -> std::string {
+                if (line != "AT&HP\"9911/1?\"")
+                    return OkAt(line, rate, 230400);
+                ++sent;
+                // Silent at first, then half a line before the next silence, then the rest.
+                return sent == 1 ? "" : sent == 2 ? "9911/1?:" : "2\r\nOK\r\n";
+            },
+            true);
+        QVERIFY(rig.Link);
+        QObject combo;
+        combo.setObjectName("Combo_Port1Berecht");
+        rig.Link->ReadParam(&combo, 1000, "");
+        rig.Link->Resume();
+        for (int i = 0; i < 2; ++i) {
+            const auto silence = rig.Sink.WaitFor(WM_LINKERROR);
+            QVERIFY(silence);
+            QCOMPARE(silence->Mp1, 0);
+            QCOMPARE(silence->Sender, &combo);
+            rig.Link->SetIgnoreChosen(false);
+            rig.Link->Continue();
+        }
+        QCOMPARE(AnswerOf(rig.Sink.WaitFor(WM_REQUESTDONE)), "2");
+        QVERIFY(rig.Sink.WaitFor(WM_LAMP, 0));
+
+        const QByteArray trace = rig.TraceText();
+        const QByteArray rule(45, '-');
+        QVERIFY(trace.startsWith(rule + "\r\nVEXA.EXE 1.0 trace file: "));
+        QVERIFY(trace.contains("\r\n" + rule + "\r\n* 230400\r\n> \r\n> AT\r\n\r\n"));
+        QVERIFY(trace.contains("Combo_Port1Berecht\r\n> AT&HP\"9911/1?\"\r\n"
+                               "! Timeout\r\n! Retry\r\n> AT&HP\"9911/1?\"\r\n"
+                               "! Timeout\r\n! Retry\r\n> AT&HP\"9911/1?\"\r\n"
+                               "< 9911/1?:2\r\n< OK\r\n\r\n"));
+        QVERIFY(trace.endsWith("< OK\r\n\r\n"));
+    }
+
+    void ignoreDropsRequestAndServesNext()
+    {
+        TRig rig([](const std::string& line, uint32_t rate) -> std::string {
+            if (line == "AT&HP\"9972?\"")
+                return "9972?:1\r\nOK\r\n";
+            return OkAt(line, rate, 230400);
+        });
+        QVERIFY(rig.Link);
+        rig.Link->ReadParam(nullptr, 1035, "");
+        rig.Link->ReadParam(nullptr, 1034, "");
+        rig.Link->Resume();
+        QVERIFY(rig.Sink.WaitFor(WM_LINKERROR, 0));
+        rig.Link->SetIgnoreChosen(true);
+        rig.Link->Continue();
+        const auto done = rig.Sink.WaitFor(WM_REQUESTDONE);
+        QVERIFY(done && done->Request);
+        QCOMPARE(done->Request->ParamTag, 1034);
+        QCOMPARE(AnswerOf(done), "1");
+        QCOMPARE(rig.Peer.Count("AT&HP\"9973?\""), 1);
+    }
+
+    void pulledDeviceGivesSilenceWithoutSpinning()
+    {
+        TRig rig([](const std::string& line, uint32_t rate) { return OkAt(line, rate, 230400); });
+        QVERIFY(rig.Link);
+        rig.Link->Resume();
+        QVERIFY(rig.Sink.WaitFor(WM_LAMP, 0));
+        rig.Peer.Hangup();
+        rig.Link->SendCommand(nullptr, 0, "");
+        // A dead line answers every read at once with an error; each read must still last its
+        // time-out, also after Retry has tried to open the missing device again.
+        for (int i = 0; i < 2; ++i) {
+            const auto asked = std::chrono::steady_clock::now();
+            QVERIFY(rig.Sink.WaitFor(WM_LINKERROR, 0));
+            QVERIFY(std::chrono::steady_clock::now() - asked >= ShortTiming().ReadTimeout - 50ms);
+            rig.Link->SetIgnoreChosen(false);
+            rig.Link->Continue();
+        }
+        QVERIFY(rig.Sink.WaitFor(WM_LINKERROR, 0));
+    }
+
+    void rateChangeSwitchesThePort()
+    {
+        uint32_t deviceRate = 9600;
+        TRig rig([&deviceRate](const std::string& line, uint32_t rate) -> std::string {
+            if (line == "AT&HX57600") {
+                deviceRate = 57600;
+                return "OK\r\n"; // still at the old rate: dropped by the switch
+            }
+            return OkAt(line, rate, deviceRate);
+        });
+        QVERIFY(rig.Link);
+        rig.Link->SendCommand(nullptr, 2007, "57600");
+        rig.Link->Resume();
+        QVERIFY(rig.Sink.WaitFor(WM_BAUDRATE, 9600));
+        QVERIFY(rig.Sink.WaitFor(WM_BAUDRATE, 57600));
+        QVERIFY(rig.Sink.WaitFor(WM_REQUESTDONE));
+        const auto lines = rig.Peer.Lines();
+        QCOMPARE(lines.back().Text, "AT");
+        QCOMPARE(lines.back().Rate, 57600u);
+        QCOMPARE(lines[lines.size() - 2].Text, "AT&HX57600");
+        QCOMPARE(lines[lines.size() - 2].Rate, 9600u);
+    }
+
+    void resetWaitsForRestartAndReturnsTo9600()
+    {
+        uint32_t deviceRate = 38400;
+        TRig rig([&deviceRate](const std::string& line, uint32_t rate) -> std::string {
+            if (line == "AT&HU") {
+                deviceRate = 9600;
+                return "OK\r\n";
+            }
+            return OkAt(line, rate, deviceRate);
+        });
+        QVERIFY(rig.Link);
+        rig.Link->SendCommand(nullptr, 2006, "");
+        rig.Link->Resume();
+        QVERIFY(rig.Sink.WaitFor(WM_LAMP, 0)); // start-up done
+        QVERIFY(rig.Sink.WaitFor(WM_LAMP, 1)); // request taken
+        QVERIFY(rig.Sink.WaitFor(WM_LAMP, 0)); // restart wait begins
+        QVERIFY(rig.Sink.WaitFor(WM_FIRMPROGRESS, 3));
+        for (intptr_t percent = 1; percent <= 100; ++percent) {
+            const auto step = rig.Sink.WaitFor(WM_FIRMPROGRESS);
+            QVERIFY(step);
+            QCOMPARE(step->Mp1, 0);
+            QCOMPARE(step->Mp2, percent);
+        }
+        QVERIFY(rig.Sink.WaitFor(WM_LAMP, 1));
+        QVERIFY(rig.Sink.WaitFor(WM_BAUDRATE, 9600));
+        QVERIFY(rig.Sink.WaitFor(WM_REQUESTDONE));
+        const auto lines = rig.Peer.Lines();
+        QCOMPARE(lines.back().Text, "AT");
+        QCOMPARE(lines.back().Rate, 9600u);
+    }
+
+    void unsafeRequestIsRefusedInItsPlace()
+    {
+        TRig rig(
+            [](const std::string& line, uint32_t rate) -> std::string {
+                if (line.starts_with("AT&HP\""))
+                    return line.substr(6, line.size() - 7) + ":ok\r\nOK\r\n";
+                return OkAt(line, rate, 230400);
+            },
+            true);
+        QVERIFY(rig.Link);
+        rig.Link->WriteParam(nullptr, 1042, "", "030");
+        rig.Link->WriteParam(nullptr, 1038, "", "1\"\rAT&F\r");
+        rig.Link->WriteParam(nullptr, 1051, "123456789012", "12345678901234567890");
+        rig.Link->ReadParam(nullptr, 1042, "");
+        rig.Link->Resume();
+        const std::vector<std::pair<int32_t, std::string>> expected = {
+            {1042, "ok"}, {1038, "?"}, {1051, "?"}, {1042, "ok"}};
+        for (const auto& [tag, answer] : expected) {
+            const auto done = rig.Sink.WaitFor(WM_REQUESTDONE);
+            QVERIFY(done && done->Request);
+            QCOMPARE(done->Request->ParamTag, tag);
+            QCOMPARE(AnswerOf(done), answer);
+        }
+        QVERIFY(rig.Sink.WaitFor(WM_LAMP, 0));
+        const std::string raw = rig.Peer.Raw();
+        QVERIFY(raw.find("AT&F") == std::string::npos);
+        QVERIFY(raw.find("995002") == std::string::npos);
+        QCOMPARE(rig.TraceText().count("???\r\n! Refused\r\n\r\n"), 2);
+    }
+
+    void codeWordNeverInTrace()
+    {
+        TRig rig(
+            [](const std::string& line, uint32_t rate) -> std::string {
+                if (line == "AT&HP\"9971=4711\"")
+                    return line + "\r\n9971=4711:4711\r\nOK\r\n";
+                return OkAt(line, rate, 230400);
+            },
+            true);
+        QVERIFY(rig.Link);
+        rig.Link->WriteParam(nullptr, 1033, "", "4711");
+        rig.Link->Resume();
+        QCOMPARE(AnswerOf(rig.Sink.WaitFor(WM_REQUESTDONE)), "4711");
+        QVERIFY(rig.Sink.WaitFor(WM_LAMP, 0));
+        const QByteArray trace = rig.TraceText();
+        QVERIFY(!trace.contains("4711"));
+        QVERIFY(
+            trace.contains("> AT&HP\"9971=****\"\r\n< AT&HP\"9971=****\"\r\n< 9971=****:****\r\n< OK\r\n"));
+        QVERIFY(rig.Peer.Raw().find("AT&HP\"9971=4711\"\r") != std::string::npos);
+    }
+
+    void traceFailureSwitchesTracingOff()
+    {
+        TPeer peer([](const std::string& line, uint32_t rate) { return OkAt(line, rate, 230400); });
+        std::atomic<bool> trace = true;
+        TRecordingSink sink;
+        TLinkConfig config;
+        config.DevicePath = peer.SlavePath();
+        config.TraceEnabled = &trace;
+        config.TracePath = "/nonexistent-dir/Vexa.TRC";
+        config.Timing = ShortTiming();
+        auto link = TVexaComm::Create(config, sink);
+        QVERIFY(link);
+        link->Resume();
+        QVERIFY(sink.WaitFor(WM_LAMP, 0));
+        QVERIFY(!trace);
+    }
+
+    void portErrors()
+    {
+        TRecordingSink sink;
+        TLinkConfig config;
+        config.Timing = ShortTiming();
+
+        config.DevicePath = "/dev/does-not-exist-vexa";
+        QVERIFY(!TVexaComm::Create(config, sink));
+
+        QTemporaryDir dir;
+        const QString file = dir.filePath("plain");
+        QFile plain(file);
+        QVERIFY(plain.open(QIODevice::WriteOnly));
+        plain.close();
+        config.DevicePath = file.toStdString();
+        QVERIFY(!TVexaComm::Create(config, sink));
+
+        TPeer peer([](const std::string&, uint32_t) { return std::string(); });
+        config.DevicePath = peer.SlavePath();
+        auto first = TVexaComm::Create(config, sink);
+        QVERIFY(first);
+        QVERIFY(!TVexaComm::Create(config, sink));
+        first.reset();
+        QVERIFY(TVexaComm::Create(config, sink)); // released with its owner
+    }
+};
+
+QTEST_GUILESS_MAIN(TstLinkWorker)
+#include "tst_LinkWorker.moc"
