@@ -12,16 +12,6 @@
 
 using namespace std::chrono_literals;
 
-#if defined(__SANITIZE_THREAD__)
-// Qt Test's watchdog thread is joined through Qt's own futex code, which ThreadSanitizer cannot see,
-// so tearing down its wait condition at exit looks like a race. Nothing of the link is involved.
-extern "C" const char* __tsan_default_suppressions()
-{
-    return "race:QWaitCondition::~QWaitCondition\n"
-           "called_from_lib:libQt6Test.so.6\n";
-}
-#endif
-
 namespace {
 
 TLinkTiming ShortTiming()
