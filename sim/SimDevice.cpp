@@ -74,6 +74,8 @@ void TSimDevice::Feed(const std::string& bytes, int64_t nowMs)
             FeedCommand(c, nowMs);
             break;
         case TMode::Question:
+            if (c == '\n' || c == '\0')
+                break; // line-end leftovers are no answer
             if (c == LoaderYes) {
                 EnterLoader(nowMs);
             } else {

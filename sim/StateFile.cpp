@@ -1,5 +1,9 @@
 #include "StateFile.h"
 
+#include "ParamTable.h"
+
+#include <algorithm>
+
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -72,7 +76,9 @@ std::optional<TSimState> TStateFile::FromJson(const QByteArray& json)
     if (root.contains("firmware"))
         state.Firmware = S(root["firmware"]);
     state.LoaderWaiting = root["loaderWaiting"].toBool();
-    state.ReturnRate = static_cast<uint32_t>(root["returnRate"].toInteger(state.ReturnRate));
+    const auto rate = static_cast<uint32_t>(root["returnRate"].toInteger(state.ReturnRate));
+    if (std::find(RateTable.begin() + FirstRateIndex, RateTable.end(), rate) != RateTable.end())
+        state.ReturnRate = rate; // a hand-edited rate the device cannot talk at is ignored
     return state;
 }
 

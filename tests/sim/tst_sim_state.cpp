@@ -60,6 +60,7 @@ void TestSimState::missingAndBrokenFiles()
     QCOMPARE(partial->Config.Values.at("9972"), "5");
     QCOMPARE(partial->Config.Values.at("99911/1"), "4711");
     QCOMPARE(partial->Firmware, std::string(SimProtocol::FactoryVersion));
+    QCOMPARE(TStateFile::FromJson(R"({"returnRate": 14400})")->ReturnRate, SimProtocol::DefaultRate);
 }
 
 void TestSimState::options_data()
