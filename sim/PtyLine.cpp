@@ -54,6 +54,8 @@ TPtyLine::~TPtyLine()
 
 bool TPtyLine::Open(std::string* error)
 {
+    if (m_master >= 0)
+        ::close(m_master);
     int slave = -1;
     char name[256] = {};
     if (::openpty(&m_master, &slave, name, nullptr, nullptr) != 0) {
@@ -70,7 +72,8 @@ bool TPtyLine::Open(std::string* error)
     ::fcntl(m_master, F_SETFL, ::fcntl(m_master, F_GETFL) | O_NONBLOCK);
     ::fcntl(m_master, F_SETFD, FD_CLOEXEC);
     m_path = name;
-    m_startUs = NowUs();
+    if (m_startUs == 0)
+        m_startUs = NowUs();
     return true;
 }
 
@@ -99,7 +102,7 @@ void TPtyLine::Receive(int64_t nowUs)
     const ssize_t n = ::read(m_master, buf, sizeof buf);
     if (n <= 0) {
         if (n < 0 && errno == EIO)
-            m_attached = false;
+            Detach();
         return;
     }
     const std::string bytes(buf, static_cast<size_t>(n));
@@ -158,10 +161,8 @@ void TPtyLine::WritePending(int64_t nowUs)
             std::transform(bytes.begin(), bytes.end(), bytes.begin(), Garble);
         const ssize_t n = ::write(m_master, bytes.data(), bytes.size());
         if (n < 0) {
-            if (errno == EIO) {
-                m_attached = false;
-                m_out.clear();
-            }
+            if (errno == EIO)
+                Detach();
             return;
         }
         m_log.Write(nowUs / 1000, match ? '>' : '~', bytes.substr(0, static_cast<size_t>(n)));
@@ -172,6 +173,24 @@ void TPtyLine::WritePending(int64_t nowUs)
             return; // the terminal's buffer is full, or pacing holds the rest back
         m_out.pop_front();
     }
+}
+
+void TPtyLine::Detach()
+{
+    if (!m_attached)
+        return;
+    m_attached = false;
+    m_out.clear();
+    // A client that set TIOCEXCL leaves the terminal locked after its close while we hold the master:
+    // nobody but root could open it again. Then only a new terminal helps.
+    const int probe = ::open(m_path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (probe >= 0) {
+        ::close(probe);
+        return;
+    }
+    std::string error;
+    if (errno == EBUSY && Open(&error) && m_onNewPath)
+        m_onNewPath(m_path);
 }
 
 void TPtyLine::Run(const volatile std::sig_atomic_t* stop, const std::function<void()>& afterTurn)
@@ -223,7 +242,7 @@ void TPtyLine::Run(const volatile std::sig_atomic_t* stop, const std::function<v
         if (fd.revents & POLLIN)
             Receive(NowUs());
         else if (fd.revents & POLLHUP)
-            m_attached = false;
+            Detach();
     }
     ::sigprocmask(SIG_SETMASK, &original, nullptr);
 }

@@ -24,6 +24,9 @@ public:
     // Serves until *stop is set by a signal handler; calls afterTurn after every turn of the loop.
     void Run(const volatile std::sig_atomic_t* stop, const std::function<void()>& afterTurn);
 
+    // Called with the new path when the terminal had to be replaced (see Detach).
+    void OnNewPath(std::function<void(const std::string&)> handler) { m_onNewPath = std::move(handler); }
+
     // Bit/s of a termios speed constant, 0 when it is none of the table rates.
     static uint32_t RateOf(unsigned speed);
 
@@ -41,11 +44,13 @@ private:
     void QueueOutput(int64_t nowUs);
     void WritePending(int64_t nowUs);
     int64_t ByteUs(uint32_t rate) const;
+    void Detach();
 
     TSimDevice& m_device;
     TLineShaper m_shaper;
     bool m_pace;
     TTrafficLog& m_log;
+    std::function<void(const std::string&)> m_onNewPath;
     int m_master = -1;
     std::string m_path;
     int64_t m_startUs = 0;

@@ -23,6 +23,15 @@ int Fail(const QString& text)
     return 1;
 }
 
+// Replaces the link in one step, so a client never finds it missing.
+bool PointLink(const QByteArray& link, const std::string& target)
+{
+    const QByteArray temporary = link + ".new";
+    ::unlink(temporary.constData());
+    return ::symlink(target.c_str(), temporary.constData()) == 0 &&
+           ::rename(temporary.constData(), link.constData()) == 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -61,13 +70,16 @@ int main(int argc, char** argv)
         return Fail(QString::fromStdString(error));
 
     const QByteArray linkPath = QFile::encodeName(options->LinkPath);
-    if (!linkPath.isEmpty()) {
-        ::unlink(linkPath.constData()); // a link left by a killed run
-        if (::symlink(line.TerminalPath().c_str(), linkPath.constData()) != 0)
-            return Fail(options->LinkPath + ": cannot make the link");
-    }
+    if (!linkPath.isEmpty() && !PointLink(linkPath, line.TerminalPath()))
+        return Fail(options->LinkPath + ": cannot make the link");
     std::printf("%s\n", line.TerminalPath().c_str());
     std::fflush(stdout);
+    line.OnNewPath([&](const std::string& path) {
+        if (!linkPath.isEmpty() && !PointLink(linkPath, path))
+            std::fprintf(stderr, "quorvan-sim: cannot move the link to %s\n", path.c_str());
+        std::printf("%s\n", path.c_str());
+        std::fflush(stdout);
+    });
 
     struct sigaction action
     {
