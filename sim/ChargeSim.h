@@ -1,0 +1,24 @@
+#pragma once
+// Simulated calls that add charge units to the ports' sums, reproducible from a seed.
+#include "SimConfig.h"
+
+#include <cstdint>
+#include <random>
+
+class TChargeSim
+{
+public:
+    // callsPerMinute 0 switches the calls off.
+    TChargeSim(double callsPerMinute, uint64_t seed);
+
+    // Books every call that has ended up to nowMs; true when a sum changed.
+    bool Advance(TSimConfig& config, int64_t nowMs);
+    int64_t NextCallMs() const { return m_nextMs; }
+
+private:
+    void Schedule(int64_t fromMs);
+
+    double m_meanGapMs;
+    std::mt19937_64 m_random;
+    int64_t m_nextMs = -1;
+};

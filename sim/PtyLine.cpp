@@ -1,0 +1,248 @@
+#include "PtyLine.h"
+
+#include "ParamTable.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+// Nobody has the terminal open: look again this often instead of spinning on the hang-up.
+constexpr int64_t DetachedPollUs = 50000;
+// With pacing, at most this much line time is written in one go.
+constexpr int64_t PaceSliceUs = 2000;
+
+constexpr std::pair<speed_t, uint32_t> Speeds[] = {
+    {B300, 300},     {B600, 600},     {B1200, 1200},   {B2400, 2400},     {B4800, 4800},     {B9600, 9600},
+    {B19200, 19200}, {B38400, 38400}, {B57600, 57600}, {B115200, 115200}, {B230400, 230400},
+};
+
+// A byte sent at a rate the receiver is not set to arrives as a framing mess; these bytes can never
+// be mistaken for a line end, a letter of "OK" or an XMODEM answer.
+char Garble(char c)
+{
+    return static_cast<char>(0xF0 | (static_cast<unsigned char>(c) & 0x0F));
+}
+
+} // namespace
+
+uint32_t TPtyLine::RateOf(unsigned speed)
+{
+    for (const auto& [s, rate] : Speeds)
+        if (s == speed)
+            return rate;
+    return 0;
+}
+
+TPtyLine::TPtyLine(TSimDevice& device, TLineShaper shaper, bool pace, TTrafficLog& log)
+    : m_device(device), m_shaper(std::move(shaper)), m_pace(pace), m_log(log)
+{
+}
+
+TPtyLine::~TPtyLine()
+{
+    if (m_master >= 0)
+        ::close(m_master);
+}
+
+bool TPtyLine::Open(std::string* error)
+{
+    if (m_master >= 0)
+        ::close(m_master);
+    int slave = -1;
+    char name[256] = {};
+    if (::openpty(&m_master, &slave, name, nullptr, nullptr) != 0) {
+        *error = std::string("openpty: ") + std::strerror(errno);
+        return false;
+    }
+    // Raw until the client sets its own mode, so nothing we send comes back as an echo.
+    termios t{};
+    ::tcgetattr(slave, &t);
+    ::cfmakeraw(&t);
+    ::cfsetspeed(&t, B9600);
+    ::tcsetattr(slave, TCSANOW, &t);
+    ::close(slave);
+    ::fcntl(m_master, F_SETFL, ::fcntl(m_master, F_GETFL) | O_NONBLOCK);
+    ::fcntl(m_master, F_SETFD, FD_CLOEXEC);
+    m_path = name;
+    if (m_startUs == 0)
+        m_startUs = NowUs();
+    return true;
+}
+
+int64_t TPtyLine::NowUs() const
+{
+    using namespace std::chrono;
+    return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count() - m_startUs;
+}
+
+uint32_t TPtyLine::TerminalRate() const
+{
+    termios t{};
+    if (::tcgetattr(m_master, &t) != 0)
+        return 0;
+    return RateOf(::cfgetospeed(&t));
+}
+
+int64_t TPtyLine::ByteUs(uint32_t rate) const
+{
+    return rate == 0 ? 0 : 1000000LL * SimProtocol::BitsPerByte / rate;
+}
+
+void TPtyLine::Receive(int64_t nowUs)
+{
+    char buf[4096];
+    const ssize_t n = ::read(m_master, buf, sizeof buf);
+    if (n <= 0) {
+        if (n < 0 && errno == EIO)
+            Detach();
+        return;
+    }
+    const std::string bytes(buf, static_cast<size_t>(n));
+    const uint32_t rate = TerminalRate();
+    if (rate != m_device.Rate()) {
+        m_log.Write(nowUs / 1000, '?', bytes);
+        return;
+    }
+    m_log.Write(nowUs / 1000, '<', bytes);
+    if (!m_pace) {
+        m_device.Feed(bytes, nowUs / 1000);
+        return;
+    }
+    for (char c : bytes) {
+        m_inFreeUs = std::max(m_inFreeUs, nowUs) + ByteUs(rate);
+        m_in.emplace_back(m_inFreeUs, c);
+    }
+}
+
+void TPtyLine::QueueOutput(int64_t nowUs)
+{
+    std::string paced;
+    while (!m_in.empty() && m_in.front().first <= nowUs) {
+        paced.push_back(m_in.front().second);
+        m_in.pop_front();
+    }
+    if (!paced.empty())
+        m_device.Feed(paced, nowUs / 1000);
+    m_device.Tick(nowUs / 1000);
+    for (const TOutChunk& chunk : m_device.TakeOutput()) {
+        if (!m_attached) {
+            m_log.Write(nowUs / 1000, '-', chunk.Bytes); // nobody listens: lost like on an open line
+            continue;
+        }
+        int64_t due = m_out.empty() ? nowUs : std::max(nowUs, m_out.back().DueUs);
+        for (TPiece& piece : m_shaper.Shape(chunk.Bytes)) {
+            due += piece.DelayMs * 1000;
+            m_out.push_back({std::move(piece.Bytes), chunk.Rate, due});
+        }
+    }
+}
+
+void TPtyLine::WritePending(int64_t nowUs)
+{
+    while (!m_out.empty() && m_out.front().DueUs <= nowUs) {
+        TPending& p = m_out.front();
+        if (m_pace && m_outFreeUs > nowUs)
+            return;
+        size_t count = p.Bytes.size();
+        if (m_pace)
+            count = std::min<size_t>(
+                count, std::max<int64_t>(1, PaceSliceUs / std::max<int64_t>(1, ByteUs(p.Rate))));
+        std::string bytes = p.Bytes.substr(0, count);
+        const bool match = TerminalRate() == p.Rate;
+        if (!match)
+            std::transform(bytes.begin(), bytes.end(), bytes.begin(), Garble);
+        const ssize_t n = ::write(m_master, bytes.data(), bytes.size());
+        if (n < 0) {
+            if (errno == EIO)
+                Detach();
+            return;
+        }
+        m_log.Write(nowUs / 1000, match ? '>' : '~', bytes.substr(0, static_cast<size_t>(n)));
+        p.Bytes.erase(0, static_cast<size_t>(n));
+        if (m_pace)
+            m_outFreeUs = std::max(m_outFreeUs, nowUs) + ByteUs(p.Rate) * n;
+        if (!p.Bytes.empty())
+            return; // the terminal's buffer is full, or pacing holds the rest back
+        m_out.pop_front();
+    }
+}
+
+void TPtyLine::Detach()
+{
+    if (!m_attached)
+        return;
+    m_attached = false;
+    m_out.clear();
+    // A client that set TIOCEXCL leaves the terminal locked after its close while we hold the master:
+    // nobody but root could open it again. Then only a new terminal helps.
+    const int probe = ::open(m_path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (probe >= 0) {
+        ::close(probe);
+        return;
+    }
+    std::string error;
+    if (errno == EBUSY && Open(&error) && m_onNewPath)
+        m_onNewPath(m_path);
+}
+
+void TPtyLine::Run(const volatile std::sig_atomic_t* stop, const std::function<void()>& afterTurn)
+{
+    sigset_t blocked;
+    sigset_t original;
+    sigemptyset(&blocked);
+    sigaddset(&blocked, SIGINT);
+    sigaddset(&blocked, SIGTERM);
+    ::sigprocmask(SIG_BLOCK, &blocked, &original);
+
+    while (!*stop) {
+        const int64_t nowUs = NowUs();
+        QueueOutput(nowUs);
+        WritePending(nowUs);
+        afterTurn();
+
+        int64_t wakeUs = -1;
+        auto consider = [&wakeUs](int64_t t) { wakeUs = wakeUs < 0 ? t : std::min(wakeUs, t); };
+        if (const int64_t deadlineMs = m_device.NextDeadline(); deadlineMs >= 0)
+            consider(deadlineMs * 1000);
+        if (!m_in.empty())
+            consider(m_in.front().first);
+        if (!m_out.empty())
+            consider(std::max(m_out.front().DueUs, m_pace ? m_outFreeUs : 0));
+        if (!m_attached)
+            consider(nowUs + DetachedPollUs);
+
+        pollfd fd{m_master, POLLIN, 0};
+        if (!m_out.empty() && m_out.front().DueUs <= nowUs)
+            fd.events |= POLLOUT;
+        timespec timeout{};
+        const int64_t waitUs = std::max<int64_t>(0, wakeUs - nowUs);
+        timeout.tv_sec = waitUs / 1000000;
+        timeout.tv_nsec = (waitUs % 1000000) * 1000;
+        // While nobody has the terminal open the master reports a hang-up at once, so only the timer waits.
+        const int ready = ::ppoll(m_attached ? &fd : nullptr, m_attached ? 1 : 0,
+                                  wakeUs < 0 ? nullptr : &timeout, &original);
+        if (ready < 0)
+            continue; // a signal: the loop condition looks at it
+        if (!m_attached) {
+            pollfd probe{m_master, POLLIN, 0};
+            ::poll(&probe, 1, 0);
+            m_attached = !(probe.revents & POLLHUP) || (probe.revents & POLLIN);
+            if (probe.revents & POLLIN)
+                Receive(NowUs());
+            continue;
+        }
+        if (fd.revents & POLLIN)
+            Receive(NowUs());
+        else if (fd.revents & POLLHUP)
+            Detach();
+    }
+    ::sigprocmask(SIG_SETMASK, &original, nullptr);
+}

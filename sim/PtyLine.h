@@ -1,0 +1,62 @@
+#pragma once
+// Puts the device on a pseudo-terminal: rate matching, pacing, line faults, the traffic log.
+#include "LineShaper.h"
+#include "SimDevice.h"
+#include "TrafficLog.h"
+
+#include <csignal>
+#include <deque>
+#include <functional>
+#include <string>
+
+class TPtyLine
+{
+public:
+    TPtyLine(TSimDevice& device, TLineShaper shaper, bool pace, TTrafficLog& log);
+    ~TPtyLine();
+    TPtyLine(const TPtyLine&) = delete;
+    TPtyLine& operator=(const TPtyLine&) = delete;
+
+    // Opens the pair; the terminal side is closed again at once so a client's close is seen as a hang-up.
+    bool Open(std::string* error);
+    const std::string& TerminalPath() const { return m_path; }
+
+    // Serves until *stop is set by a signal handler; calls afterTurn after every turn of the loop.
+    void Run(const volatile std::sig_atomic_t* stop, const std::function<void()>& afterTurn);
+
+    // Called with the new path when the terminal had to be replaced (see Detach).
+    void OnNewPath(std::function<void(const std::string&)> handler) { m_onNewPath = std::move(handler); }
+
+    // Bit/s of a termios speed constant, 0 when it is none of the table rates.
+    static uint32_t RateOf(unsigned speed);
+
+private:
+    struct TPending
+    {
+        std::string Bytes;
+        uint32_t Rate;
+        int64_t DueUs;
+    };
+
+    int64_t NowUs() const;
+    uint32_t TerminalRate() const;
+    void Receive(int64_t nowUs);
+    void QueueOutput(int64_t nowUs);
+    void WritePending(int64_t nowUs);
+    int64_t ByteUs(uint32_t rate) const;
+    void Detach();
+
+    TSimDevice& m_device;
+    TLineShaper m_shaper;
+    bool m_pace;
+    TTrafficLog& m_log;
+    std::function<void(const std::string&)> m_onNewPath;
+    int m_master = -1;
+    std::string m_path;
+    int64_t m_startUs = 0;
+    bool m_attached = false;
+    std::deque<TPending> m_out;
+    int64_t m_outFreeUs = 0; // when the line could take the next byte out (pacing)
+    std::deque<std::pair<int64_t, char>> m_in;
+    int64_t m_inFreeUs = 0;
+};

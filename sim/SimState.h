@@ -1,0 +1,16 @@
+#pragma once
+// What the stand-in device keeps across restarts of the simulator.
+#include "SimConfig.h"
+#include "SimProtocol.h"
+
+#include <string>
+
+struct TSimState
+{
+    TSimConfig Config = TSimConfig::Factory();
+    std::string Firmware{SimProtocol::FactoryVersion}; // the version line of "ATI0"
+    bool LoaderWaiting = false;                        // a broken transfer left the loader waiting
+    uint32_t ReturnRate = SimProtocol::DefaultRate;    // the rate to talk at once that loader is done
+
+    bool operator==(const TSimState&) const = default;
+};
