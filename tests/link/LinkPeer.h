@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "LinkMessages.h"
+#include "LinkTiming.h"
 
 struct TPeerLine
 {
@@ -75,4 +76,19 @@ private:
 inline std::string OkAt(const std::string& line, uint32_t rate, uint32_t deviceRate)
 {
     return line == "AT" && rate == deviceRate ? "\r\nOK\r\n" : "";
+}
+
+// Timings short enough for tests; a pseudo-terminal has no real line rate to wait for.
+inline TLinkTiming ShortTiming()
+{
+    using namespace std::chrono_literals;
+    TLinkTiming timing;
+    timing.ReadTimeout = 400ms;
+    timing.RequestDelay = 1ms;
+    timing.RateSettle = 5ms;
+    timing.LoaderAnswerDelay = 10ms;
+    timing.RestartStep = 1ms;
+    timing.SearchBitBudget = 2400;
+    timing.SearchExtra = 30ms;
+    return timing;
 }

@@ -14,19 +14,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-TLinkTiming ShortTiming()
-{
-    TLinkTiming timing;
-    timing.ReadTimeout = 400ms;
-    timing.RequestDelay = 1ms;
-    timing.RateSettle = 5ms;
-    timing.LoaderAnswerDelay = 10ms;
-    timing.RestartStep = 1ms;
-    timing.SearchBitBudget = 2400;
-    timing.SearchExtra = 30ms;
-    return timing;
-}
-
 // One link on one scripted device, with an optional trace file in a scratch directory.
 struct TRig
 {

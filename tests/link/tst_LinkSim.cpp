@@ -1,0 +1,77 @@
+// The link end to end against quorvan-sim: the real worker, the real simulator, a real pseudo-terminal.
+#include <QObject>
+#include <QTest>
+#include <atomic>
+
+#include "LinkPeer.h"
+#include "ParamTable.h"
+#include "SimProcess.h"
+#include "VexaComm.h"
+
+using namespace std::chrono_literals;
+
+class TstLinkSim : public QObject
+{
+    Q_OBJECT
+
+private:
+    // Waits for the next completed request, failing the test when it does not come.
+    static std::string Answer(TRecordingSink& sink)
+    {
+        std::optional<TLinkMessage> done = sink.WaitFor(WM_REQUESTDONE);
+        return done && done->Request ? done->Request->Answer : std::string("<none>");
+    }
+
+private slots:
+    void configuresTheSimulatedDevice()
+    {
+        TSimProcess sim;
+        QVERIFY(sim.Start({"--rate", "19200", "--restart-ms", "50", "--calls-per-minute", "0"}));
+
+        std::atomic<bool> trace = false;
+        TRecordingSink sink;
+        TLinkConfig config;
+        config.DevicePath = sim.Path().toStdString();
+        config.TraceEnabled = &trace;
+        config.Timing = ShortTiming();
+        config.Timing.ReadTimeout = 3s; // only bounds a failure: the simulator answers at once
+        auto link = TVexaComm::Create(config, sink);
+        QVERIFY(link);
+
+        link->SendCommand(nullptr, TagStart, "");
+        link->SendCommand(nullptr, TagModel, "");
+        link->WriteParam(nullptr, 1036, "", "0815");
+        link->ReadParam(nullptr, 1036, "");
+        link->WriteParam(nullptr, 1036, "", "");
+        link->ReadParam(nullptr, 1000, "");
+        link->WriteParam(nullptr, 1000, "", "9"); // outside the permissions the device knows
+        link->SendCommand(nullptr, TagRateChange, "57600");
+        link->ReadParam(nullptr, 1042, "");
+        link->SendCommand(nullptr, TagReset, "");
+        link->ReadParam(nullptr, 1036, "");
+        link->Resume();
+
+        QVERIFY(sink.WaitFor(WM_BAUDRATE, 19200));
+        QCOMPARE(Answer(sink), std::string("AT&F")); // the echo is the line before OK
+        QVERIFY(QByteArray::fromStdString(Answer(sink)).contains("Quorvan"));
+        QCOMPARE(Answer(sink), std::string("0815"));
+        QCOMPARE(Answer(sink), std::string("0815"));
+        QCOMPARE(Answer(sink), std::string(""));
+        const std::string permission = Answer(sink);
+        QVERIFY(!permission.empty() && permission != "?");
+        QCOMPARE(Answer(sink), std::string("?"));
+
+        QVERIFY(sink.WaitFor(WM_BAUDRATE, 57600));
+        QCOMPARE(Answer(sink), std::string("AT")); // the rate change completes on the "AT" at the new rate
+        QCOMPARE(Answer(sink), std::string("030"));
+
+        QVERIFY(sink.WaitFor(WM_BAUDRATE, 9600)); // the device restarts at 9600 bit/s
+        QCOMPARE(Answer(sink), std::string("AT"));
+        QCOMPARE(Answer(sink), std::string("4711")); // factory values again
+        link.reset();
+        QCOMPARE(sim.Stop(), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TstLinkSim)
+#include "tst_LinkSim.moc"
