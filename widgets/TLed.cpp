@@ -17,13 +17,13 @@ TLed::TLed(QWidget* parent) : QWidget(parent)
         m_Pictures[i] = LoadPicture(QString::fromLatin1(PictureNames[i]));
 }
 
-void TLed::SetLedCondition(bool lit)
+void TLed::setLedCondition(bool lit)
 {
     m_LedCondition = lit;
     update();
 }
 
-void TLed::SetLedColor(TLedColor color)
+void TLed::setLedColor(TLedColor color)
 {
     m_LedColor = color;
     update();

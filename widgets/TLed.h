@@ -7,8 +7,8 @@
 class TLed : public QWidget
 {
     Q_OBJECT
-    Q_PROPERTY(bool LedCondition READ LedCondition WRITE SetLedCondition)
-    Q_PROPERTY(TLedColor LedColor READ LedColor WRITE SetLedColor)
+    Q_PROPERTY(bool LedCondition READ LedCondition WRITE setLedCondition)
+    Q_PROPERTY(TLedColor LedColor READ LedColor WRITE setLedColor)
 
 public:
     enum TLedColor
@@ -24,10 +24,10 @@ public:
 
     bool LedCondition() const { return m_LedCondition; }
     // Every write repaints, even when the value does not change.
-    void SetLedCondition(bool lit);
+    void setLedCondition(bool lit);
 
     TLedColor LedColor() const { return m_LedColor; }
-    void SetLedColor(TLedColor color);
+    void setLedColor(TLedColor color);
 
     // One of the eight lamp pictures ("RedOn" ... "BlOff"), found by name without regard to case;
     // a null pixmap for an unknown name.

@@ -94,8 +94,8 @@ void TestTLed::eightLooks()
     QFETCH(bool, lit);
     QFETCH(QColor, fill);
     TLed led;
-    led.SetLedColor(static_cast<TLed::TLedColor>(color));
-    led.SetLedCondition(lit);
+    led.setLedColor(static_cast<TLed::TLedColor>(color));
+    led.setLedCondition(lit);
     const QImage image = Render(led);
     QCOMPARE(image.pixelColor(7, 7), fill);   // the disc
     QCOMPARE(image.pixelColor(0, 0), Grey);   // background corner
@@ -117,19 +117,19 @@ void TestTLed::unchangedWriteStillRepaints()
     QTRY_VERIFY(counter.Count > 0);
 
     int before = counter.Count;
-    led.SetLedCondition(led.LedCondition());
+    led.setLedCondition(led.LedCondition());
     QTRY_VERIFY(counter.Count > before);
 
     before = counter.Count;
-    led.SetLedColor(led.LedColor());
+    led.setLedColor(led.LedColor());
     QTRY_VERIFY(counter.Count > before);
 }
 
 void TestTLed::largerLampShowsThePictureScaled()
 {
     TLed led;
-    led.SetLedColor(TLed::lcBlue);
-    led.SetLedCondition(true);
+    led.setLedColor(TLed::lcBlue);
+    led.setLedCondition(true);
     led.resize(30, 30);
     const QImage image = Render(led);
     QCOMPARE(image.size(), QSize(30, 30));
