@@ -1,0 +1,21 @@
+#include "TScriptedDialogs.h"
+
+TButton TScriptedDialogs::Ask(TBoxKind kind, const QString& text, TButtonSet buttons)
+{
+    Asked.push_back({kind, text, buttons});
+    if (Answers.empty())
+        return TButton::Cancel;
+    const TButton answer = Answers.front();
+    Answers.pop_front();
+    return answer;
+}
+
+std::optional<QString> TScriptedDialogs::ChooseFile(const QString& lastFile)
+{
+    FileDialogsOpened.push_back(lastFile);
+    if (Files.empty())
+        return std::nullopt;
+    std::optional<QString> choice = Files.front();
+    Files.pop_front();
+    return choice;
+}
