@@ -15,7 +15,10 @@ std::optional<QString> TScriptedDialogs::ChooseFile(const QString& lastFile)
     FileDialogsOpened.push_back(lastFile);
     if (Files.empty())
         return std::nullopt;
-    std::optional<QString> choice = Files.front();
+    const bool cancelled = !Files.front().has_value();
+    const QString file = Files.front().value_or(QString());
     Files.pop_front();
-    return choice;
+    if (cancelled)
+        return std::nullopt;
+    return file;
 }

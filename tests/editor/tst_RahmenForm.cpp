@@ -119,6 +119,8 @@ private slots:
     void listItems_data();
     void listItems();
     void windowNotebookAndLamp();
+    void fontFollowsScreenWidth_data();
+    void fontFollowsScreenWidth();
     void hiddenAndDisabledParts();
     void timers();
     void forwardingRowsFollowTheirNumbers();
@@ -309,6 +311,28 @@ void TestRahmenForm::windowNotebookAndLamp()
     auto* picture = Find<QLabel>(rahmen, QStringLiteral("Image_Vexa"));
     QCOMPARE(picture->pixmap().size(), QSize(291, 250));
     QVERIFY(!picture->hasScaledContents());
+}
+
+void TestRahmenForm::fontFollowsScreenWidth_data()
+{
+    QTest::addColumn<int>("screenWidth");
+    QTest::addColumn<int>("pointSize");
+    QTest::newRow("640") << 640 << 10;
+    QTest::newRow("1023") << 1023 << 10;
+    QTest::newRow("1024") << 1024 << 8;
+    QTest::newRow("1920") << 1920 << 8;
+}
+
+void TestRahmenForm::fontFollowsScreenWidth()
+{
+    QFETCH(int, screenWidth);
+    QFETCH(int, pointSize);
+    QCOMPARE(TRahmen::FontPointSize(screenWidth), pointSize);
+    // The window applies it to its own screen, and every control inherits the window's font.
+    TRahmen rahmen;
+    const int expected = TRahmen::FontPointSize(rahmen.screen()->geometry().width());
+    QCOMPARE(rahmen.font().pointSize(), expected);
+    QCOMPARE(Find<QLineEdit>(rahmen, QStringLiteral("Edit_Port1_isMSN"))->font().pointSize(), expected);
 }
 
 void TestRahmenForm::hiddenAndDisabledParts()
