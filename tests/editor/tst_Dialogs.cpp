@@ -1,0 +1,175 @@
+#include "TFirmwareFileDialog.h"
+#include "TMessageBox.h"
+#include "TScriptedDialogs.h"
+
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+Q_DECLARE_METATYPE(TBoxKind)
+Q_DECLARE_METATYPE(TButtonSet)
+Q_DECLARE_METATYPE(TButton)
+Q_DECLARE_METATYPE(std::vector<TButton>)
+
+namespace {
+QStringList Captions(const TMessageBox& box)
+{
+    QStringList captions;
+    for (QAbstractButton* button : box.buttons())
+        captions << button->text();
+    return captions;
+}
+} // namespace
+
+class TestDialogs : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void boxKinds_data();
+    void boxKinds();
+    void buttonSets_data();
+    void buttonSets();
+    void leavingWithoutButtonIsCancel_data();
+    void leavingWithoutButtonIsCancel();
+    void firmwareFileDialog();
+    void firmwareFileDialogWithoutLastFile();
+    void scriptedDialogsAnswerInOrderThenCancel();
+};
+
+void TestDialogs::boxKinds_data()
+{
+    QTest::addColumn<TBoxKind>("kind");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<int>("icon");
+    QTest::newRow("warning") << TBoxKind::Warning << "Warnung" << int(QMessageBox::Warning);
+    QTest::newRow("error") << TBoxKind::Error << "Fehler" << int(QMessageBox::Critical);
+    QTest::newRow("information") << TBoxKind::Information << "Information" << int(QMessageBox::Information);
+    QTest::newRow("confirm") << TBoxKind::Confirm << "Bestätigen" << int(QMessageBox::Question);
+    QTest::newRow("critical") << TBoxKind::Critical << "Schwerer Fehler" << int(QMessageBox::Critical);
+    QTest::newRow("plain") << TBoxKind::Plain << QCoreApplication::applicationFilePath()
+                           << int(QMessageBox::NoIcon);
+}
+
+void TestDialogs::boxKinds()
+{
+    QFETCH(TBoxKind, kind);
+    QFETCH(QString, title);
+    QFETCH(int, icon);
+    TMessageBox box(kind, QStringLiteral("QuorVan nicht gefunden"), TButtonSet::Ok);
+    QCOMPARE(box.windowTitle(), title);
+    QCOMPARE(int(box.icon()), icon);
+    QCOMPARE(box.text(), QStringLiteral("QuorVan nicht gefunden"));
+}
+
+void TestDialogs::buttonSets_data()
+{
+    QTest::addColumn<TButtonSet>("set");
+    QTest::addColumn<QStringList>("captions");
+    QTest::addColumn<std::vector<TButton>>("answers");
+    QTest::newRow("ok") << TButtonSet::Ok << QStringList{"&Ok"} << std::vector{TButton::Ok};
+    QTest::newRow("ok cancel") << TButtonSet::OkCancel << QStringList{"&Ok", "Abbruch"}
+                               << std::vector{TButton::Ok, TButton::Cancel};
+    QTest::newRow("yes no") << TButtonSet::YesNo << QStringList{"&Ja", "&Nein"}
+                            << std::vector{TButton::Yes, TButton::No};
+    QTest::newRow("abort retry ignore")
+        << TButtonSet::AbortRetryIgnore << QStringList{"&Beenden", "&Wiederholen", "&Ignorieren"}
+        << std::vector{TButton::Abort, TButton::Retry, TButton::Ignore};
+}
+
+void TestDialogs::buttonSets()
+{
+    QFETCH(TButtonSet, set);
+    QFETCH(QStringList, captions);
+    QFETCH(std::vector<TButton>, answers);
+    {
+        TMessageBox box(TBoxKind::Warning, QStringLiteral("?"), set);
+        QCOMPARE(Captions(box), captions);
+    }
+    for (size_t i = 0; i < answers.size(); ++i) {
+        TMessageBox box(TBoxKind::Warning, QStringLiteral("?"), set);
+        box.show();
+        box.buttons().at(static_cast<qsizetype>(i))->click();
+        QCOMPARE(box.Answer(), answers[i]);
+        QVERIFY(!box.isVisible());
+    }
+}
+
+void TestDialogs::leavingWithoutButtonIsCancel_data()
+{
+    QTest::addColumn<TButtonSet>("set");
+    QTest::addColumn<bool>("escape");
+    QTest::newRow("ok, closed") << TButtonSet::Ok << false;
+    QTest::newRow("yes no, closed") << TButtonSet::YesNo << false;
+    QTest::newRow("yes no, escape") << TButtonSet::YesNo << true;
+    QTest::newRow("abort retry ignore, closed") << TButtonSet::AbortRetryIgnore << false;
+    QTest::newRow("abort retry ignore, escape") << TButtonSet::AbortRetryIgnore << true;
+}
+
+void TestDialogs::leavingWithoutButtonIsCancel()
+{
+    QFETCH(TButtonSet, set);
+    QFETCH(bool, escape);
+    TMessageBox box(TBoxKind::Error, QStringLiteral("QuorVan antwortet nicht"), set);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    if (escape)
+        QTest::keyClick(&box, Qt::Key_Escape);
+    else
+        box.close();
+    QVERIFY(!box.isVisible());
+    QCOMPARE(box.Answer(), TButton::Cancel);
+}
+
+void TestDialogs::firmwareFileDialog()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString last = dir.filePath(QStringLiteral("quorvan.bin"));
+    QFile file(last);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+
+    TFirmwareFileDialog dialog(last);
+    QCOMPARE(dialog.objectName(), QStringLiteral("OpenDialog_FirmUpload"));
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("Firmware Datei öffnen"));
+    QCOMPARE(dialog.nameFilters(), QStringList{QStringLiteral("*.bin")});
+    QCOMPARE(dialog.labelText(QFileDialog::Accept), QStringLiteral("&Öffnen"));
+    QCOMPARE(dialog.acceptMode(), QFileDialog::AcceptOpen);
+    QCOMPARE(dialog.fileMode(), QFileDialog::ExistingFile);
+    QCOMPARE(QFileInfo(dialog.directory().path()).canonicalFilePath(),
+             QFileInfo(dir.path()).canonicalFilePath());
+    QCOMPARE(dialog.selectedFiles().size(), 1);
+    QCOMPARE(QFileInfo(dialog.selectedFiles().constFirst()).canonicalFilePath(),
+             QFileInfo(last).canonicalFilePath());
+}
+
+void TestDialogs::firmwareFileDialogWithoutLastFile()
+{
+    // A first run has no last file: the dialog opens at its default place with nothing chosen.
+    TFirmwareFileDialog dialog(QString{});
+    QCOMPARE(dialog.nameFilters(), QStringList{QStringLiteral("*.bin")});
+    const QStringList chosen = dialog.selectedFiles();
+    QVERIFY(chosen.isEmpty() || QFileInfo(chosen.constFirst()).isDir());
+}
+
+void TestDialogs::scriptedDialogsAnswerInOrderThenCancel()
+{
+    TScriptedDialogs dialogs;
+    dialogs.Answers = {TButton::Retry, TButton::Yes};
+    dialogs.Files = {QStringLiteral("/tmp/a.bin")};
+    TDialogs& asked = dialogs;
+    QCOMPARE(asked.Ask(TBoxKind::Error, QStringLiteral("a"), TButtonSet::AbortRetryIgnore), TButton::Retry);
+    QCOMPARE(asked.Ask(TBoxKind::Warning, QStringLiteral("b"), TButtonSet::YesNo), TButton::Yes);
+    QCOMPARE(asked.Ask(TBoxKind::Confirm, QStringLiteral("c"), TButtonSet::YesNo), TButton::Cancel);
+    QCOMPARE(dialogs.Asked.size(), size_t(3));
+    QCOMPARE(dialogs.Asked[1].Text, QStringLiteral("b"));
+    QCOMPARE(dialogs.Asked[2].Kind, TBoxKind::Confirm);
+    QCOMPARE(asked.ChooseFile(QStringLiteral("/tmp/old.bin")),
+             std::optional<QString>(QStringLiteral("/tmp/a.bin")));
+    QCOMPARE(asked.ChooseFile(QStringLiteral("/tmp/a.bin")), std::nullopt);
+    QCOMPARE(dialogs.FileDialogsOpened, (std::vector<QString>{"/tmp/old.bin", "/tmp/a.bin"}));
+}
+
+QTEST_MAIN(TestDialogs)
+#include "tst_Dialogs.moc"

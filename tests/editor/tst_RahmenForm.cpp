@@ -1,0 +1,459 @@
+// The window description: which control is bound to which device value with which handlers, the
+// limits of its fields, the items of its lists, and the parts that start hidden or disabled.
+#include "TLed.h"
+#include "TRahmen.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+#include <QtTest>
+#include <set>
+
+namespace {
+struct TBound
+{
+    QString Name;
+    const char* Kind;
+    int Tag; // 0: the control carries no tag
+    QString Handlers;
+};
+
+constexpr const char* Edit = "QLineEdit";
+constexpr const char* List = "QComboBox";
+constexpr const char* Box = "QCheckBox";
+constexpr const char* Label = "QLabel";
+constexpr const char* Button = "QPushButton";
+
+std::vector<TBound> BoundControls()
+{
+    std::vector<TBound> bound = {
+        {"Label_Modell", Label, 2002, "I"},        {"Combo_BaudRate", List, 2007, ""},
+        {"Edit_FernprogMSN", Edit, 1041, "P"},     {"Edit_Codewort", Edit, 1033, "PC"},
+        {"Edit_Sammel_isMSN", Edit, 1040, "P"},    {"Edit_Vorwahl", Edit, 1042, "P"},
+        {"Combo_AnlageBerecht", List, 1004, "L"},  {"Combo_Kennung", List, 1035, "L"},
+        {"Edit_AnlageFaktor", Edit, 1009, "P"},    {"Edit_AnlageEinheit", Edit, 0, "U"},
+        {"Button_AnlageSumme", Button, 1014, "S"}, {"Button_AnlageNull", Button, 1014, "N"},
+        {"Combo_Sprache", List, 1034, "L"},        {"Button_RulAus", Button, 1054, ""},
+        {"Label_Version", Label, 2000, "I"},       {"Button_FirmUpload", Button, 2009, ""},
+        {"Button_Reset", Button, 2006, ""},
+    };
+    struct TPort
+    {
+        int Msn, List, Group, Waiting, Tone, Factor, Sum;
+    };
+    const TPort ports[] = {
+        {1036, 1000, 1015, 1023, 1019, 1005, 1010},
+        {1037, 1001, 1016, 1024, 1020, 1006, 1011},
+        {1038, 1002, 1017, 1025, 1021, 1007, 1012},
+        {1039, 1003, 1018, 0, 0, 1008, 1013},
+    };
+    for (int n = 1; n <= 4; ++n) {
+        const TPort& port = ports[n - 1];
+        const QString p = QStringLiteral("Port%1").arg(n);
+        bound.push_back({"Edit_" + p + "_isMSN", Edit, port.Msn, "P"});
+        bound.push_back({"Combo_" + p + "Berecht", List, port.List, "L"});
+        bound.push_back({"CheckBox_" + p + "Sammel", Box, port.Group, "K"});
+        if (port.Waiting != 0) {
+            bound.push_back({"CheckBox_" + p + "Anklopfen", Box, port.Waiting, "K"});
+            bound.push_back({"CheckBox_" + p + "Ton", Box, port.Tone, "K"});
+        }
+        bound.push_back({"Edit_" + p + "Faktor", Edit, port.Factor, "P"});
+        bound.push_back({"Edit_" + p + "Einheit", Edit, 0, "U"});
+        bound.push_back({"Button_" + p + "Null", Button, port.Sum, "N"});
+        bound.push_back({"Button_" + p + "Summe", Button, port.Sum, "S"});
+    }
+    for (int i = 0; i <= 6; ++i)
+        bound.push_back({QStringLiteral("CheckBox_LCD%1").arg(i), Box, 1026 + i, "K"});
+    for (int row = 1; row <= 5; ++row) {
+        const QString r = QString::number(row);
+        bound.push_back({"Label_MSN_isRul" + r, Label, 0, "R"});
+        bound.push_back({"Edit_Amt_isRul" + r, Edit, 1051, "PR"});
+        bound.push_back({"CheckBox_Amt_isRul" + r, Box, 1050, "KR"});
+        bound.push_back({"Edit_lokal_isRul" + r, Edit, 1053, "PR"});
+        bound.push_back({"CheckBox_lokal_isRul" + r, Box, 1052, "KR"});
+        bound.push_back({"CheckBox_RNU_isRul" + r, Box, 1055, "KR"});
+    }
+    return bound;
+}
+
+template <typename T> T* Find(const TRahmen& rahmen, const QString& name)
+{
+    return rahmen.findChild<T*>(name);
+}
+
+QStringList Items(const QComboBox* list)
+{
+    QStringList items;
+    for (int i = 0; i < list->count(); ++i)
+        items << list->itemText(i);
+    return items;
+}
+
+// Every widget of the window in focus (tab) order.
+QStringList FocusChain(TRahmen& rahmen)
+{
+    QStringList chain;
+    for (QWidget* w = rahmen.nextInFocusChain(); w != &rahmen; w = w->nextInFocusChain())
+        chain << w->objectName();
+    return chain;
+}
+} // namespace
+
+class TestRahmenForm : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void boundControls_data();
+    void boundControls();
+    void noOtherControlIsBound();
+    void fieldLimits_data();
+    void fieldLimits();
+    void textFieldsRefuseWhatTheLineCannotCarry_data();
+    void textFieldsRefuseWhatTheLineCannotCarry();
+    void listItems_data();
+    void listItems();
+    void windowNotebookAndLamp();
+    void fontFollowsScreenWidth_data();
+    void fontFollowsScreenWidth();
+    void hiddenAndDisabledParts();
+    void timers();
+    void forwardingRowsFollowTheirNumbers();
+    void tabOrder_data();
+    void tabOrder();
+};
+
+void TestRahmenForm::boundControls_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("tag");
+    QTest::addColumn<QString>("handlers");
+    for (const TBound& b : BoundControls())
+        QTest::newRow(qPrintable(b.Name)) << b.Name << QString::fromLatin1(b.Kind) << b.Tag << b.Handlers;
+}
+
+void TestRahmenForm::boundControls()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, kind);
+    QFETCH(int, tag);
+    QFETCH(QString, handlers);
+    TRahmen rahmen;
+    QWidget* control = Find<QWidget>(rahmen, name);
+    QVERIFY2(control, qPrintable(name));
+    QCOMPARE(QString::fromLatin1(control->metaObject()->className()), kind);
+    QCOMPARE(control->property("tag").toInt(), tag);
+    QCOMPARE(control->property("tag").isValid(), tag != 0);
+    QCOMPARE(control->property("handlers").toString(), handlers);
+}
+
+void TestRahmenForm::noOtherControlIsBound()
+{
+    TRahmen rahmen;
+    std::set<QString> expected;
+    for (const TBound& b : BoundControls())
+        expected.insert(b.Name);
+    QStringList stray;
+    for (QObject* object : rahmen.findChildren<QObject*>()) {
+        const bool carries = object->property("tag").isValid() || object->property("handlers").isValid();
+        if (carries && !expected.count(object->objectName()))
+            stray << object->objectName();
+        if (object->property("tag").toInt() == 1022)
+            stray << object->objectName() + QStringLiteral(" (1022 has no control)");
+    }
+    QCOMPARE(stray, QStringList());
+    // The window's own tag is the start request's.
+    QCOMPARE(rahmen.property("tag").toInt(), 2008);
+    QVERIFY(!rahmen.property("handlers").isValid());
+}
+
+void TestRahmenForm::fieldLimits_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("maxLength");
+    QTest::addColumn<bool>("digitsOnly");
+    QTest::addColumn<bool>("rightAligned");
+    QTest::newRow("remote number") << "Edit_FernprogMSN" << 12 << true << false;
+    QTest::newRow("code word") << "Edit_Codewort" << 4 << true << false;
+    QTest::newRow("group MSN") << "Edit_Sammel_isMSN" << 12 << true << false;
+    QTest::newRow("area code") << "Edit_Vorwahl" << 12 << false << false;
+    QTest::newRow("system factor") << "Edit_AnlageFaktor" << 3 << true << true;
+    QTest::newRow("system currency") << "Edit_AnlageEinheit" << 40 << false << false;
+    for (int n = 1; n <= 4; ++n) {
+        const QString p = QStringLiteral("Port%1").arg(n);
+        // Port 3's own number takes any character.
+        QTest::addRow("port %d MSN", n) << "Edit_" + p + "_isMSN" << 12 << (n != 3) << false;
+        QTest::addRow("port %d factor", n) << "Edit_" + p + "Faktor" << 3 << true << true;
+        QTest::addRow("port %d currency", n) << "Edit_" + p + "Einheit" << 40 << false << false;
+    }
+    for (int row = 1; row <= 5; ++row) {
+        QTest::addRow("row %d exchange target", row)
+            << QStringLiteral("Edit_Amt_isRul%1").arg(row) << 20 << true << false;
+        QTest::addRow("row %d local target", row)
+            << QStringLiteral("Edit_lokal_isRul%1").arg(row) << 20 << true << false;
+    }
+}
+
+void TestRahmenForm::fieldLimits()
+{
+    QFETCH(QString, name);
+    QFETCH(int, maxLength);
+    QFETCH(bool, digitsOnly);
+    QFETCH(bool, rightAligned);
+    TRahmen rahmen;
+    auto* field = Find<QLineEdit>(rahmen, name);
+    QVERIFY(field);
+    QCOMPARE(field->maxLength(), maxLength);
+    QCOMPARE(bool(field->alignment() & Qt::AlignRight), rightAligned);
+
+    // Typing goes through the validator: a letter is refused exactly in the digits-only fields.
+    Find<QTabWidget>(rahmen, QStringLiteral("Notebook_Vexa"))->setEnabled(true);
+    field->setEnabled(true);
+    QTest::keyClicks(field, QStringLiteral("12a3"));
+    QCOMPARE(field->text(), QString(digitsOnly ? "123" : "12a3").left(maxLength));
+}
+
+void TestRahmenForm::textFieldsRefuseWhatTheLineCannotCarry_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("accepted");
+    for (const char* name : {"Edit_Port3_isMSN", "Edit_Vorwahl"}) {
+        const QString field = QString::fromLatin1(name);
+        QTest::addRow("%s: letters and signs", name) << field << "49*30#Ab" << true;
+        QTest::addRow("%s: umlaut of code page 850", name) << field << QStringLiteral("Büro") << true;
+        QTest::addRow("%s: double quote", name) << field << "12\"AT&F" << false;
+        QTest::addRow("%s: line feed", name) << field << "12\nAT" << false;
+        QTest::addRow("%s: carriage return", name) << field << "12\rAT" << false;
+        QTest::addRow("%s: NUL", name) << field << QString(QChar::Null) << false;
+        QTest::addRow("%s: euro sign", name) << field << QStringLiteral("12€") << false;
+    }
+}
+
+void TestRahmenForm::textFieldsRefuseWhatTheLineCannotCarry()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, text);
+    QFETCH(bool, accepted);
+    TRahmen rahmen;
+    const QValidator* validator = Find<QLineEdit>(rahmen, name)->validator();
+    QVERIFY(validator);
+    int pos = 0;
+    QCOMPARE(validator->validate(text, pos) == QValidator::Acceptable, accepted);
+}
+
+void TestRahmenForm::listItems_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("items");
+    const QStringList portRights{"-", "halbamt", "vollamt", "national", "international"};
+    QTest::newRow("refresh") << "Combo_Refresh"
+                             << QStringList{"manuell", "10 Sek.", "20 Sek.", "1 Min.", "2 Min.", "5 Min."};
+    QTest::newRow("dialog language") << "Combo_DlgSprache" << QStringList{"deutsch", "englisch"};
+    QTest::newRow("rates, filled at run time") << "Combo_BaudRate" << QStringList{};
+    // The system's list has no "halbamt": "vollamt" is item 1 there and item 2 on a port.
+    QTest::newRow("system rights") << "Combo_AnlageBerecht"
+                                   << QStringList{"-", "vollamt", "national", "international"};
+    QTest::newRow("ISDN variant") << "Combo_Kennung" << QStringList{"ETSI", "Belgien", "Italien"};
+    for (int n = 1; n <= 4; ++n)
+        QTest::addRow("port %d rights", n) << QStringLiteral("Combo_Port%1Berecht").arg(n) << portRights;
+    QTest::newRow("display language")
+        << "Combo_Sprache" << QStringList{"deutsch",  "englisch", "französisch", "italienisch",
+                                          "flämisch", "dänisch",  "norwegisch"};
+}
+
+void TestRahmenForm::listItems()
+{
+    QFETCH(QString, name);
+    QFETCH(QStringList, items);
+    TRahmen rahmen;
+    auto* list = Find<QComboBox>(rahmen, name);
+    QVERIFY(list);
+    QCOMPARE(Items(list), items);
+    QVERIFY(!list->isEditable());
+    QCOMPARE(list->maxVisibleItems(), 5);
+}
+
+void TestRahmenForm::windowNotebookAndLamp()
+{
+    TRahmen rahmen;
+    QCOMPARE(rahmen.windowTitle(), QStringLiteral("Brenvik Quorvan Konfiguration 1.0"));
+    QCOMPARE(rahmen.minimumSize(), QSize(500, 384));
+    QCOMPARE(rahmen.maximumSize(), QSize(500, 384));
+    QVERIFY(!(rahmen.windowFlags() & Qt::WindowMaximizeButtonHint));
+    QVERIFY(rahmen.windowFlags() & Qt::WindowMinimizeButtonHint);
+
+    auto* notebook = Find<QTabWidget>(rahmen, QStringLiteral("Notebook_Vexa"));
+    QVERIFY(notebook);
+    QVERIFY(!notebook->isEnabled());
+    QStringList tabs;
+    for (int i = 0; i < notebook->count(); ++i)
+        tabs << notebook->tabText(i);
+    QCOMPARE(tabs,
+             (QStringList{"Setup", "Anlage", "Port1", "Port2", "Port3", "PC", "LCD", "RUL", "Firmware"}));
+    QCOMPARE(notebook->currentIndex(), 0);
+
+    // The lamp belongs to the window, not to a page, so it shows on every page, above the notebook.
+    auto* lamp = Find<TLed>(rahmen, QStringLiteral("Led_Vexa"));
+    QVERIFY(lamp);
+    QCOMPARE(lamp->parentWidget(), &rahmen);
+    QCOMPARE(lamp->geometry(), QRect(432, 384 - 324 - 15, 15, 15));
+    QCOMPARE(lamp->LedColor(), TLed::lcGreen);
+    QCOMPARE(lamp->LedCondition(), false);
+    QVERIFY(rahmen.children().indexOf(lamp) > rahmen.children().indexOf(notebook));
+
+    auto* picture = Find<QLabel>(rahmen, QStringLiteral("Image_Vexa"));
+    QCOMPARE(picture->pixmap().size(), QSize(291, 250));
+    QVERIFY(!picture->hasScaledContents());
+}
+
+void TestRahmenForm::fontFollowsScreenWidth_data()
+{
+    QTest::addColumn<int>("screenWidth");
+    QTest::addColumn<int>("pointSize");
+    QTest::newRow("640") << 640 << 10;
+    QTest::newRow("1023") << 1023 << 10;
+    QTest::newRow("1024") << 1024 << 8;
+    QTest::newRow("1920") << 1920 << 8;
+}
+
+void TestRahmenForm::fontFollowsScreenWidth()
+{
+    QFETCH(int, screenWidth);
+    QFETCH(int, pointSize);
+    QCOMPARE(TRahmen::FontPointSize(screenWidth), pointSize);
+    // The window applies it to its own screen, and every control inherits the window's font.
+    TRahmen rahmen;
+    const int expected = TRahmen::FontPointSize(rahmen.screen()->geometry().width());
+    QCOMPARE(rahmen.font().pointSize(), expected);
+    QCOMPARE(Find<QLineEdit>(rahmen, QStringLiteral("Edit_Port1_isMSN"))->font().pointSize(), expected);
+}
+
+void TestRahmenForm::hiddenAndDisabledParts()
+{
+    TRahmen rahmen;
+    rahmen.show();
+    // The dialog language is not offered.
+    QVERIFY(Find<QLabel>(rahmen, QStringLiteral("Label_DlgSprache"))->isHidden());
+    auto* language = Find<QComboBox>(rahmen, QStringLiteral("Combo_DlgSprache"));
+    QVERIFY(language->isHidden());
+    QVERIFY(!language->isEnabled());
+    // The invisible default button takes an Enter that no field consumes.
+    auto* defaultButton = Find<QPushButton>(rahmen, QStringLiteral("Button_Default"));
+    QVERIFY(defaultButton->isHidden());
+    QVERIFY(defaultButton->text().isEmpty());
+    QVERIFY(!Find<QLineEdit>(rahmen, QStringLiteral("Edit_Codewort"))->isEnabled());
+    // The data port has neither call waiting nor dial tone.
+    QVERIFY(!Find<QCheckBox>(rahmen, QStringLiteral("CheckBox_Port4Anklopfen")));
+    QVERIFY(!Find<QCheckBox>(rahmen, QStringLiteral("CheckBox_Port4Ton")));
+    QCOMPARE(Find<QProgressBar>(rahmen, QStringLiteral("Progress_Firmware"))->value(), 0);
+
+    // Escape belongs to the fields; it never closes the window.
+    auto* notebook = Find<QTabWidget>(rahmen, QStringLiteral("Notebook_Vexa"));
+    notebook->setEnabled(true);
+    notebook->setCurrentIndex(1);
+    auto* field = Find<QLineEdit>(rahmen, QStringLiteral("Edit_Vorwahl"));
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_Escape);
+    QVERIFY(rahmen.isVisible());
+}
+
+void TestRahmenForm::timers()
+{
+    TRahmen rahmen;
+    auto* lcd = Find<QTimer>(rahmen, QStringLiteral("Timer_LCD"));
+    auto* sums = Find<QTimer>(rahmen, QStringLiteral("Timer_Summen"));
+    QVERIFY(lcd && sums);
+    QCOMPARE(lcd->interval(), 3000);
+    QCOMPARE(sums->interval(), 10000);
+    QVERIFY(!lcd->isActive());
+    QVERIFY(!sums->isActive());
+    QVERIFY(!lcd->isSingleShot());
+    QVERIFY(!sums->isSingleShot());
+}
+
+void TestRahmenForm::forwardingRowsFollowTheirNumbers()
+{
+    TRahmen rahmen;
+    auto* notebook = Find<QTabWidget>(rahmen, QStringLiteral("Notebook_Vexa"));
+    notebook->setCurrentIndex(7);
+    rahmen.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&rahmen));
+    const QStringList columns{"Label_MSN_isRul",  "Edit_Amt_isRul",       "CheckBox_Amt_isRul",
+                              "Edit_lokal_isRul", "CheckBox_lokal_isRul", "CheckBox_RNU_isRul"};
+    int lastCentre = -1;
+    for (int row = 1; row <= 5; ++row) {
+        std::set<int> centres;
+        int lastLeft = -1;
+        for (const QString& column : columns) {
+            auto* control = Find<QWidget>(rahmen, column + QString::number(row));
+            QVERIFY2(control, qPrintable(column + QString::number(row)));
+            QVERIFY(control->isVisible());
+            centres.insert(control->mapTo(&rahmen, control->rect().center()).y());
+            const int left = control->mapTo(&rahmen, QPoint(0, 0)).x();
+            QVERIFY2(left > lastLeft, qPrintable(control->objectName()));
+            lastLeft = left;
+        }
+        QVERIFY2(*centres.rbegin() - *centres.begin() <= 2, qPrintable(QString::number(row)));
+        QVERIFY(*centres.begin() > lastCentre);
+        lastCentre = *centres.begin();
+    }
+}
+
+void TestRahmenForm::tabOrder_data()
+{
+    QTest::addColumn<QStringList>("order");
+    QTest::newRow("setup frame") << QStringList{"Combo_BaudRate", "Combo_DlgSprache", "Combo_Refresh"};
+    QTest::newRow("system") << QStringList{"Edit_FernprogMSN",  "Edit_Codewort",       "Edit_Sammel_isMSN",
+                                           "Edit_Vorwahl",      "Combo_AnlageBerecht", "Combo_Kennung",
+                                           "Edit_AnlageFaktor", "Edit_AnlageEinheit",  "Button_AnlageSumme",
+                                           "Button_AnlageNull"};
+    QTest::newRow("port 1") << QStringList{
+        "Edit_Port1_isMSN",        "Combo_Port1Berecht", "CheckBox_Port1Sammel",
+        "CheckBox_Port1Anklopfen", "CheckBox_Port1Ton",  "Edit_Port1Faktor",
+        "Edit_Port1Einheit",       "Button_Port1Null",   "Button_Port1Summe"};
+    QTest::newRow("port 3, charges first")
+        << QStringList{"Edit_Port3Faktor",     "Edit_Port3Einheit",       "Button_Port3Null",
+                       "Button_Port3Summe",    "Edit_Port3_isMSN",        "Combo_Port3Berecht",
+                       "CheckBox_Port3Sammel", "CheckBox_Port3Anklopfen", "CheckBox_Port3Ton"};
+    QTest::newRow("data port") << QStringList{
+        "Edit_Port4_isMSN",  "Combo_Port4Berecht", "CheckBox_Port4Sammel", "Edit_Port4Faktor",
+        "Edit_Port4Einheit", "Button_Port4Null",   "Button_Port4Summe"};
+    QTest::newRow("display") << QStringList{"CheckBox_LCD0", "CheckBox_LCD1", "CheckBox_LCD2",
+                                            "CheckBox_LCD3", "CheckBox_LCD4", "CheckBox_LCD5",
+                                            "CheckBox_LCD6", "Combo_Sprache"};
+    QStringList rows;
+    for (int row = 1; row <= 5; ++row) {
+        for (const char* column : {"Edit_Amt_isRul", "CheckBox_Amt_isRul", "Edit_lokal_isRul",
+                                   "CheckBox_lokal_isRul", "CheckBox_RNU_isRul"})
+            rows << QString::fromLatin1(column) + QString::number(row);
+    }
+    QTest::newRow("forwarding, row by row") << (rows << "Button_RulAus");
+    // The progress bar follows in the form's order too, but a Qt progress bar never takes the focus.
+    QTest::newRow("firmware") << QStringList{"Button_FirmUpload", "Button_Reset"};
+    QTest::newRow("pages in order") << QStringList{
+        "Combo_Refresh",    "Edit_FernprogMSN", "Edit_Port1_isMSN", "Edit_Port2_isMSN", "Edit_Port3Faktor",
+        "Edit_Port4_isMSN", "CheckBox_LCD0",    "Edit_Amt_isRul1",  "Button_FirmUpload"};
+}
+
+void TestRahmenForm::tabOrder()
+{
+    QFETCH(QStringList, order);
+    TRahmen rahmen;
+    const QStringList chain = FocusChain(rahmen);
+    qsizetype last = -1;
+    for (const QString& name : order) {
+        const qsizetype at = chain.indexOf(name);
+        QVERIFY2(at > last, qPrintable(name));
+        last = at;
+    }
+}
+
+QTEST_MAIN(TestRahmenForm)
+#include "tst_RahmenForm.moc"
