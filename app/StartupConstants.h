@@ -27,4 +27,7 @@ inline constexpr QLatin1StringView ComPrefix{"COM"};
 inline constexpr int MaxComNumber = 99;
 inline constexpr QLatin1StringView SerialDevicePrefix{"/dev/ttyS"};
 
+// Follows the device name when the device cannot be opened; the blank is part of it.
+inline constexpr QLatin1StringView PortErrorSuffix{" nicht ansprechbar"};
+
 } // namespace startup

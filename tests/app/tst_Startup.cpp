@@ -1,4 +1,5 @@
 #include "ConsoleDialogs.h"
+#include "SerialPort.h"
 #include "StartupConstants.h"
 
 #include <QFile>
@@ -6,6 +7,8 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <pty.h>
+#include <unistd.h>
 
 // The start-up routine runs in a copy of a small probe program, so that a usage request may end
 // the process and the settings file sits beside an executable of a chosen name.
@@ -19,6 +22,9 @@ private slots:
     void normalRunWritesBack();
     void usageEndsWithoutSaving_data();
     void usageEndsWithoutSaving();
+    void portErrorEndsWithoutSaving_data();
+    void portErrorEndsWithoutSaving();
+    void usableDeviceIsStored();
     void consoleAnswers_data();
     void consoleAnswers();
 
@@ -30,6 +36,7 @@ private:
         QByteArray err;
     };
     TRun Run(const QStringList& arguments);
+    void UseProbe(const char* probe);
 
     QTemporaryDir m_dir;
     QString m_exe;
@@ -43,8 +50,35 @@ void TStartupTest::init()
     m_ini = m_exe + QStringLiteral(".INI");
     QFile::remove(m_exe);
     QFile::remove(m_ini);
-    QVERIFY(QFile::copy(QStringLiteral(VEXA_STARTUP_PROBE), m_exe));
+    UseProbe(VEXA_STARTUP_PROBE);
 }
+
+void TStartupTest::UseProbe(const char* probe)
+{
+    QFile::remove(m_exe);
+    QVERIFY(QFile::copy(QString::fromLocal8Bit(probe), m_exe));
+}
+
+namespace {
+// A pseudo-terminal pair whose terminal side stands in for a serial device.
+struct TPseudoTerminal
+{
+    TPseudoTerminal()
+    {
+        char name[256] = {};
+        if (openpty(&Master, &Slave, name, nullptr, nullptr) == 0)
+            Path = QString::fromLocal8Bit(name);
+    }
+    ~TPseudoTerminal()
+    {
+        ::close(Slave);
+        ::close(Master);
+    }
+    int Master = -1;
+    int Slave = -1;
+    QString Path;
+};
+} // namespace
 
 TStartupTest::TRun TStartupTest::Run(const QStringList& arguments)
 {
@@ -126,6 +160,57 @@ void TStartupTest::usageEndsWithoutSaving()
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), content);
     }
+}
+
+void TStartupTest::portErrorEndsWithoutSaving_data()
+{
+    QTest::addColumn<QString>("device"); // a name in the test's folder, or "held" for a terminal in use
+
+    QTest::newRow("missing") << QStringLiteral("missing");
+    QTest::newRow("no terminal") << QStringLiteral("plain-file");
+    QTest::newRow("held by another program") << QStringLiteral("held");
+}
+
+void TStartupTest::portErrorEndsWithoutSaving()
+{
+    QFETCH(QString, device);
+    UseProbe(VEXA_OPENLINK_PROBE);
+    const QByteArray content = "[VEXA]\nPORT=COM5\nCURRENCY=DM\n";
+    QFile settings(m_ini);
+    QVERIFY(settings.open(QIODevice::WriteOnly));
+    settings.write(content);
+    settings.close();
+
+    TPseudoTerminal terminal;
+    TSerialPort holder(std::chrono::milliseconds(10), std::chrono::milliseconds(10));
+    QString path = m_dir.filePath(device);
+    if (device == QStringLiteral("held")) {
+        path = terminal.Path;
+        QVERIFY(holder.Open(path.toStdString()));
+    } else if (device == QStringLiteral("plain-file")) {
+        QFile plain(path);
+        QVERIFY(plain.open(QIODevice::WriteOnly));
+    }
+
+    const TRun run = Run({path});
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(run.out.isEmpty(), run.out.constData()); // ended before the window's place
+    QCOMPARE(QString::fromLocal8Bit(run.err),
+             QStringLiteral("Fehler: ") + path + startup::PortErrorSuffix + QStringLiteral(" [Ok]\n"));
+    QVERIFY(settings.open(QIODevice::ReadOnly));
+    QCOMPARE(settings.readAll(), content);
+}
+
+void TStartupTest::usableDeviceIsStored()
+{
+    UseProbe(VEXA_OPENLINK_PROBE);
+    TPseudoTerminal terminal;
+    QVERIFY(!terminal.Path.isEmpty());
+    const TRun run = Run({terminal.Path});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out, QByteArray("opened\n"));
+    QSettings stored(m_ini, QSettings::IniFormat);
+    QCOMPARE(stored.value("VEXA/PORT").toString(), terminal.Path);
 }
 
 void TStartupTest::consoleAnswers_data()

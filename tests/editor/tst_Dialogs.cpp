@@ -1,6 +1,6 @@
 #include "TFirmwareFileDialog.h"
 #include "TMessageBox.h"
-#include "TScriptedDialogs.h"
+#include "ScriptedDialogs.h"
 
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -156,19 +156,20 @@ void TestDialogs::firmwareFileDialogWithoutLastFile()
 void TestDialogs::scriptedDialogsAnswerInOrderThenCancel()
 {
     TScriptedDialogs dialogs;
-    dialogs.Answers = {TButton::Retry, TButton::Yes};
-    dialogs.Files = {QStringLiteral("/tmp/a.bin")};
+    dialogs.QueueAnswer(TButton::Retry);
+    dialogs.QueueAnswer(TButton::Yes);
+    dialogs.QueueFile(QStringLiteral("/tmp/a.bin"));
     TDialogs& asked = dialogs;
     QCOMPARE(asked.Ask(TBoxKind::Error, QStringLiteral("a"), TButtonSet::AbortRetryIgnore), TButton::Retry);
     QCOMPARE(asked.Ask(TBoxKind::Warning, QStringLiteral("b"), TButtonSet::YesNo), TButton::Yes);
     QCOMPARE(asked.Ask(TBoxKind::Confirm, QStringLiteral("c"), TButtonSet::YesNo), TButton::Cancel);
-    QCOMPARE(dialogs.Asked.size(), size_t(3));
-    QCOMPARE(dialogs.Asked[1].Text, QStringLiteral("b"));
-    QCOMPARE(dialogs.Asked[2].Kind, TBoxKind::Confirm);
+    QCOMPARE(dialogs.Asked().size(), 3);
+    QCOMPARE(dialogs.Asked()[1].Text, QStringLiteral("b"));
+    QCOMPARE(dialogs.Asked()[2].Kind, TBoxKind::Confirm);
     QCOMPARE(asked.ChooseFile(QStringLiteral("/tmp/old.bin")),
              std::optional<QString>(QStringLiteral("/tmp/a.bin")));
     QCOMPARE(asked.ChooseFile(QStringLiteral("/tmp/a.bin")), std::nullopt);
-    QCOMPARE(dialogs.FileDialogsOpened, (std::vector<QString>{"/tmp/old.bin", "/tmp/a.bin"}));
+    QCOMPARE(dialogs.FileRequests(), (QStringList{"/tmp/old.bin", "/tmp/a.bin"}));
 }
 
 QTEST_MAIN(TestDialogs)

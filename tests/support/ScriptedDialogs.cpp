@@ -15,7 +15,8 @@ std::optional<QString> TScriptedDialogs::ChooseFile(const QString& lastFile)
     m_fileRequests.append(lastFile);
     if (m_files.empty())
         return std::nullopt;
-    std::optional<QString> file = std::move(m_files.front());
+    // A cancelled choice is queued as a null string.
+    const QString file = m_files.front();
     m_files.pop_front();
-    return file;
+    return file.isNull() ? std::nullopt : std::optional<QString>(file);
 }

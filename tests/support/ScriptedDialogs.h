@@ -19,7 +19,7 @@ public:
     // Answers in order; when the queue is empty a box answers Cancel, as if it had been closed.
     void QueueAnswer(TButton answer) { m_answers.push_back(answer); }
     // Files in order; nothing (a cancelled dialog) when the queue is empty.
-    void QueueFile(std::optional<QString> file) { m_files.push_back(std::move(file)); }
+    void QueueFile(std::optional<QString> file) { m_files.push_back(file.value_or(QString())); }
 
     TButton Ask(TBoxKind kind, const QString& text, TButtonSet buttons) override;
     std::optional<QString> ChooseFile(const QString& lastFile) override;
@@ -29,7 +29,7 @@ public:
 
 private:
     std::deque<TButton> m_answers;
-    std::deque<std::optional<QString>> m_files;
+    std::deque<QString> m_files;
     QList<TAsked> m_asked;
     QStringList m_fileRequests;
 };

@@ -1,0 +1,21 @@
+#include "OpenLink.h"
+
+#include "Dialogs.h"
+#include "FatalEnd.h"
+#include "PortName.h"
+#include "StartupConstants.h"
+#include "StartupValues.h"
+#include "VexaComm.h"
+
+std::unique_ptr<TVexaComm> OpenLink(TStartupValues& values, TMessageSink& sink, TDialogs& dialogs,
+                                    const TLinkTiming& timing)
+{
+    TLinkConfig config;
+    config.DevicePath = DevicePath(values.PortName).toStdString();
+    config.TraceEnabled = &values.TraceEnabled;
+    config.Timing = timing;
+    std::unique_ptr<TVexaComm> link = TVexaComm::Create(config, sink);
+    if (!link)
+        FatalEnd(dialogs, TBoxKind::Error, values.PortName + startup::PortErrorSuffix);
+    return link;
+}

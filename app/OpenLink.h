@@ -1,0 +1,15 @@
+#pragma once
+// Opening the device link on the device named at start-up.
+#include <memory>
+
+#include "LinkTiming.h"
+
+class TDialogs;
+class TMessageSink;
+class TVexaComm;
+struct TStartupValues;
+
+// The link on PortName, its worker held until the window resumes it. A device that cannot be opened,
+// is no terminal or is held by another program ends the program with "<PortName> nicht ansprechbar".
+std::unique_ptr<TVexaComm> OpenLink(TStartupValues& values, TMessageSink& sink, TDialogs& dialogs,
+                                    const TLinkTiming& timing = {});
