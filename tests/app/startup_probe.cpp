@@ -1,12 +1,23 @@
 // Runs the start-up routine as the program does, prints the resulting values, then saves them as a
-// normal close would.
+// normal close would. With VEXA_PROBE_OPEN_LINK set it also opens the link on the named device, as the
+// window does, so that a device that cannot be used ends the process before anything is printed.
 #include "ConsoleDialogs.h"
+#include "OpenLink.h"
 #include "SettingsFile.h"
 #include "Startup.h"
 #include "StartupValues.h"
+#include "VexaComm.h"
 
 #include <QCoreApplication>
 #include <cstdio>
+
+namespace {
+class TNoSink : public TMessageSink
+{
+public:
+    void Post(TLinkMessage) override {}
+};
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -15,6 +26,9 @@ int main(int argc, char** argv)
     TConsoleDialogs dialogs(self);
     TStartupValues& values = StartupValues();
     RunStartup(values, self, QCoreApplication::arguments().mid(1), dialogs);
+    TNoSink sink;
+    const std::unique_ptr<TVexaComm> link =
+        qEnvironmentVariableIsSet("VEXA_PROBE_OPEN_LINK") ? OpenLink(values, sink, dialogs) : nullptr;
     const QString line = QStringLiteral("%1|%2|%3|%4|%5|%6\n")
                              .arg(values.PortName, values.CurrencyText, values.LanguageText)
                              .arg(values.RefreshIndex)

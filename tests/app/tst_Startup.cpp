@@ -35,8 +35,8 @@ private:
         QByteArray out;
         QByteArray err;
     };
-    TRun Run(const QStringList& arguments);
-    void UseProbe(const char* probe);
+    // openLink: the probe also opens the link on the named device, as the window does.
+    TRun Run(const QStringList& arguments, bool openLink = false);
 
     QTemporaryDir m_dir;
     QString m_exe;
@@ -50,13 +50,7 @@ void TStartupTest::init()
     m_ini = m_exe + QStringLiteral(".INI");
     QFile::remove(m_exe);
     QFile::remove(m_ini);
-    UseProbe(VEXA_STARTUP_PROBE);
-}
-
-void TStartupTest::UseProbe(const char* probe)
-{
-    QFile::remove(m_exe);
-    QVERIFY(QFile::copy(QString::fromLocal8Bit(probe), m_exe));
+    QVERIFY(QFile::copy(QStringLiteral(VEXA_STARTUP_PROBE), m_exe));
 }
 
 namespace {
@@ -80,9 +74,14 @@ struct TPseudoTerminal
 };
 } // namespace
 
-TStartupTest::TRun TStartupTest::Run(const QStringList& arguments)
+TStartupTest::TRun TStartupTest::Run(const QStringList& arguments, bool openLink)
 {
     QProcess process;
+    if (openLink) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("VEXA_PROBE_OPEN_LINK"), QStringLiteral("1"));
+        process.setProcessEnvironment(environment);
+    }
     process.start(m_exe, arguments);
     TRun run;
     if (!process.waitForFinished(10000) || process.exitStatus() != QProcess::NormalExit)
@@ -174,7 +173,6 @@ void TStartupTest::portErrorEndsWithoutSaving_data()
 void TStartupTest::portErrorEndsWithoutSaving()
 {
     QFETCH(QString, device);
-    UseProbe(VEXA_OPENLINK_PROBE);
     const QByteArray content = "[VEXA]\nPORT=COM5\nCURRENCY=DM\n";
     QFile settings(m_ini);
     QVERIFY(settings.open(QIODevice::WriteOnly));
@@ -192,9 +190,9 @@ void TStartupTest::portErrorEndsWithoutSaving()
         QVERIFY(plain.open(QIODevice::WriteOnly));
     }
 
-    const TRun run = Run({path});
+    const TRun run = Run({path}, true);
     QCOMPARE(run.exitCode, 0);
-    QVERIFY2(run.out.isEmpty(), run.out.constData()); // ended before the window's place
+    QVERIFY2(run.out.isEmpty(), run.out.constData()); // ended before the values were printed
     QCOMPARE(QString::fromLocal8Bit(run.err),
              QStringLiteral("Fehler: ") + path + startup::PortErrorSuffix + QStringLiteral(" [Ok]\n"));
     QVERIFY(settings.open(QIODevice::ReadOnly));
@@ -203,12 +201,11 @@ void TStartupTest::portErrorEndsWithoutSaving()
 
 void TStartupTest::usableDeviceIsStored()
 {
-    UseProbe(VEXA_OPENLINK_PROBE);
     TPseudoTerminal terminal;
     QVERIFY(!terminal.Path.isEmpty());
-    const TRun run = Run({terminal.Path});
+    const TRun run = Run({terminal.Path}, true);
     QCOMPARE(run.exitCode, 0);
-    QCOMPARE(run.out, QByteArray("opened\n"));
+    QCOMPARE(run.out, (terminal.Path + QStringLiteral("|Pf|deutsch|0|0|0\n")).toLocal8Bit());
     QSettings stored(m_ini, QSettings::IniFormat);
     QCOMPARE(stored.value("VEXA/PORT").toString(), terminal.Path);
 }
