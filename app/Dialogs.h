@@ -4,9 +4,32 @@
 #include <QString>
 #include <optional>
 
-enum class TBoxKind { Plain, Warning, Error, Information, Confirm, Critical };
-enum class TButtonSet { Ok, OkCancel, YesNo, AbortRetryIgnore };
-enum class TButton { Ok, Cancel, Yes, No, Abort, Retry, Ignore };
+enum class TBoxKind
+{
+    Plain,
+    Warning,
+    Error,
+    Information,
+    Confirm,
+    Critical
+};
+enum class TButtonSet
+{
+    Ok,
+    OkCancel,
+    YesNo,
+    AbortRetryIgnore
+};
+enum class TButton
+{
+    Ok,
+    Cancel,
+    Yes,
+    No,
+    Abort,
+    Retry,
+    Ignore
+};
 
 class TDialogs
 {

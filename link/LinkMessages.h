@@ -31,8 +31,8 @@ struct TLinkMessage
     uint32_t Msg = 0;
     intptr_t Mp1 = 0;
     intptr_t Mp2 = 0;
-    QObject* Sender = nullptr;          // WM_LINKERROR with Mp1 0: the silent request's control
-    std::unique_ptr<TRequest> Request;  // WM_REQUESTDONE: the completed record, now the receiver's
+    QObject* Sender = nullptr;         // WM_LINKERROR with Mp1 0: the silent request's control
+    std::unique_ptr<TRequest> Request; // WM_REQUESTDONE: the completed record, now the receiver's
 };
 
 // Whoever receives the link's messages. Post is called on the worker thread and must not block.

@@ -1,6 +1,6 @@
+#include "ScriptedDialogs.h"
 #include "TFirmwareFileDialog.h"
 #include "TMessageBox.h"
-#include "ScriptedDialogs.h"
 
 #include <QPushButton>
 #include <QTemporaryDir>

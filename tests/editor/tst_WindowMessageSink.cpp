@@ -45,8 +45,11 @@ private slots:
         });
         worker.join();
         QTRY_COMPARE(window.Received.size(), size_t(5));
-        const std::vector<std::pair<uint32_t, intptr_t>> expected = {
-            {WM_BAUDRATE, 230400}, {WM_BAUDRATE, 115200}, {WM_BAUDRATE, 57600}, {WM_REQUESTDONE, 0}, {WM_LAMP, 0}};
+        const std::vector<std::pair<uint32_t, intptr_t>> expected = {{WM_BAUDRATE, 230400},
+                                                                     {WM_BAUDRATE, 115200},
+                                                                     {WM_BAUDRATE, 57600},
+                                                                     {WM_REQUESTDONE, 0},
+                                                                     {WM_LAMP, 0}};
         QCOMPARE(window.Received, expected);
         QCOMPARE(window.Answers, std::vector<std::string>{"4711"});
         QVERIFY(window.OnWindowThread);
