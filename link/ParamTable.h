@@ -85,7 +85,10 @@ inline constexpr std::array<std::string_view, 11> CommandTable = {
 enum TCommandTag : int32_t
 {
     TagVersion = 2000,
+    TagI3 = 2001,
     TagModel = 2002,
+    TagHB = 2003,
+    TagHD = 2004,
     TagParam = 2005,
     TagReset = 2006,
     TagRateChange = 2007,
@@ -104,4 +107,9 @@ inline constexpr uint32_t LastRateIndex = 11;
 constexpr const TParamEntry& ParamEntry(int32_t tag)
 {
     return ParamTable[static_cast<size_t>(tag - FirstParamTag)];
+}
+
+constexpr std::string_view CommandText(TCommandTag tag)
+{
+    return CommandTable[static_cast<size_t>(tag - FirstCommandTag)];
 }

@@ -14,7 +14,7 @@ std::string_view TableText(std::string_view entry)
 
 std::string_view ParamCommand()
 {
-    return TableText(CommandTable[TagParam - FirstCommandTag]);
+    return TableText(CommandText(TagParam));
 }
 
 // A double quote would end the operand early, CR or LF the line, and NUL has no place on the wire:
@@ -67,6 +67,6 @@ TRequestText SendCommandText(int32_t tag, std::string_view arg)
     const bool known = inTable && tag - FirstCommandTag < static_cast<int32_t>(CommandTable.size());
     const std::string_view command = known
                                          ? TableText(CommandTable[static_cast<size_t>(tag - FirstCommandTag)])
-                                         : TableText(CommandTable[TagAt - FirstCommandTag]);
+                                         : TableText(CommandText(TagAt));
     return Finish(std::string(command) + std::string(arg), {}, arg, {});
 }

@@ -20,9 +20,9 @@ constexpr std::size_t StackScale = 16;
 constexpr std::size_t StackScale = 1;
 #endif
 constexpr std::string_view UnnamedSender = "???";
-constexpr std::size_t RateDigitsAt = CommandTable[TagRateChange - FirstCommandTag].size(); // then the rate
+constexpr std::size_t RateDigitsAt = CommandText(TagRateChange).size(); // then the rate
 constexpr std::size_t RateDigits = 6;
-const std::string PlainAt(CommandTable[TagAt - FirstCommandTag]);
+const std::string PlainAt(CommandText(TagAt));
 
 std::string SenderName(const QObject* sender)
 {

@@ -141,22 +141,22 @@ void TSimDevice::Execute(const std::string& line, int64_t nowMs)
     }
 
     std::string_view info;
-    if (line == "ATI0")
+    if (line == CommandText(TagVersion))
         info = m_state.Firmware;
-    else if (line == "ATI3")
+    else if (line == CommandText(TagI3))
         info = InfoLine;
-    else if (line == "ATI4")
+    else if (line == CommandText(TagModel))
         info = ModelLine;
-    else if (line == "AT&HB")
+    else if (line == CommandText(TagHB))
         info = BChannelLine;
-    else if (line == "AT&HD")
+    else if (line == CommandText(TagHD))
         info = DChannelLine;
     if (!info.empty()) {
         Answer(info);
         Answer(Ok);
         return;
     }
-    if (line == "AT" || line == "AT&F") {
+    if (line == CommandText(TagAt) || line == CommandText(TagStart)) {
         Answer(Ok);
         return;
     }
@@ -171,7 +171,7 @@ void TSimDevice::Execute(const std::string& line, int64_t nowMs)
         Answer(reply ? Ok : Error);
         return;
     }
-    if (line == "AT&HU") {
+    if (line == CommandText(TagReset)) {
         Answer(Ok);
         m_state.Config = TSimConfig::Factory();
         m_stateChanged = true;
@@ -188,7 +188,7 @@ void TSimDevice::Execute(const std::string& line, int64_t nowMs)
         }
         return;
     }
-    if (line == "ATUPX") {
+    if (line == CommandText(TagUpload)) {
         Answer(LoaderQuestion);
         m_mode = TMode::Question;
         return;

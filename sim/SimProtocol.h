@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "ParamTable.h"
+
 namespace SimProtocol {
 
 inline constexpr char Cr = '\r';
@@ -10,8 +12,8 @@ inline constexpr std::string_view LineEnd = "\r\n";
 inline constexpr std::string_view Ok = "OK";
 inline constexpr std::string_view Error = "ERROR";
 inline constexpr std::string_view Refused = "?";
-inline constexpr std::string_view ParamCommand = "AT&HP\"";
-inline constexpr std::string_view RateCommand = "AT&HX";
+inline constexpr std::string_view ParamCommand = CommandText(TagParam);
+inline constexpr std::string_view RateCommand = CommandText(TagRateChange);
 
 inline constexpr std::string_view FactoryVersion = "Quorvan Firmware V2.07";
 inline constexpr std::string_view ModelLine = "Quorvan ISDN 3+1";
