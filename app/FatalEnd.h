@@ -4,3 +4,6 @@
 #include "Dialogs.h"
 
 [[noreturn]] void FatalEnd(TDialogs& dialogs, TBoxKind kind, const QString& text);
+
+// Ends the program at once with exit code 0, without a box and without saving.
+[[noreturn]] void EndAtOnce();

@@ -1,9 +1,25 @@
 #include "TRahmen.h"
 
+#include "FatalEnd.h"
+#include "ParamTable.h"
+#include "SettingsFile.h"
+#include "StartupValues.h"
+#include "TChargeRows.h"
+#include "TControlBinding.h"
+#include "TDeviceRequests.h"
 #include "TDeviceTextValidator.h"
+#include "TFormHandlers.h"
+#include "TForwardingRows.h"
+#include "TLcdReread.h"
+#include "TSetupPage.h"
+#include "TWindowMessageSink.h"
+#include "VexaComm.h"
 #include "ui_Rahmen.h"
 
+#include <QCloseEvent>
+#include <QCoreApplication>
 #include <QKeyEvent>
+#include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QScreen>
 #include <QTimer>
@@ -17,19 +33,40 @@ constexpr int NarrowScreenPointSize = 10;
 constexpr int LcdRereadMs = 3000;
 constexpr int SumRefreshMs = 10000;
 
-QTimer* MakeTimer(QObject* owner, const char* name, int intervalMs)
+const QString NoAnswerText = QStringLiteral("QuorVan antwortet nicht\n\r");
+const QString NotFoundText = QStringLiteral("QuorVan nicht gefunden");
+const QString UploadCloseWarning = QStringLiteral(
+    "Unterbrechung eines Firmware-Uploads macht das Gerät unbrauchbar !\r\n Programm wirklich beenden?");
+
+// Timers are not part of the form; like a control they name the handler of their event.
+QTimer* MakeTimer(QObject* owner, const char* name, int intervalMs, const char* onTimer)
 {
     auto* timer = new QTimer(owner);
     timer->setObjectName(QString::fromLatin1(name));
     timer->setInterval(intervalMs);
+    timer->setProperty("events", QStringLiteral("OnTimer=") + QLatin1String(onTimer));
     return timer;
+}
+
+// The handlers of each kind of event, adapted to the one form the generic binding calls.
+template <typename F> THandler Plain(F f)
+{
+    return [f](QObject* sender, TEventArgs&) { f(sender); };
+}
+template <typename F> THandler WithIndex(F f)
+{
+    return [f](QObject* sender, TEventArgs& args) { f(sender, args.Index); };
+}
+template <typename F> THandler WithKey(F f)
+{
+    return [f](QObject* sender, TEventArgs& args) { f(sender, args.Key); };
 }
 } // namespace
 
 TRahmen::TRahmen(QWidget* parent)
     : QDialog(parent), m_Ui(std::make_unique<Ui::Rahmen>()),
-      m_Timer_LCD(MakeTimer(this, "Timer_LCD", LcdRereadMs)),
-      m_Timer_Summen(MakeTimer(this, "Timer_Summen", SumRefreshMs))
+      m_Timer_LCD(MakeTimer(this, "Timer_LCD", LcdRereadMs, "Timer_LCDOnTimer")),
+      m_Timer_Summen(MakeTimer(this, "Timer_Summen", SumRefreshMs, "Button_SummeOnClick"))
 {
     m_Ui->setupUi(this);
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
@@ -43,13 +80,208 @@ TRahmen::TRahmen(QWidget* parent)
         setFont(narrow);
     }
     InstallValidators();
+
+    m_Handlers = std::make_unique<TFormHandlers>(HandlerTable());
+    m_Binding = std::make_unique<TControlBinding>(m_State, *m_Handlers, *m_Ui->Button_Default);
+    m_Setup = std::make_unique<TSetupPage>(m_State, *m_Binding, *m_Handlers, *m_Timer_Summen);
+    m_Charges = std::make_unique<TChargeRows>(m_State, *m_Binding, *m_Handlers, *m_Timer_Summen,
+                                              *m_Ui->Notebook_Vexa);
+    m_Rows = std::make_unique<TForwardingRows>(m_State, *m_Binding);
+    m_Lcd = std::make_unique<TLcdReread>(m_State, *m_Timer_LCD, *m_Ui->CheckBox_LCD4, *m_Ui->CheckBox_LCD6);
 }
 
 TRahmen::~TRahmen() = default;
 
+THandlerTable TRahmen::HandlerTable()
+{
+    // Called only once the parts exist, so each entry reaches its part through the window.
+    return {
+        {"InitComponent_OnSetupShow", Plain([this](QObject* o) { m_Binding->InitComponent_OnSetupShow(o); })},
+        {"Edit_OnChange", Plain([this](QObject* o) { m_Binding->Edit_OnChange(o); })},
+        {"Edit_OnExit", Plain([this](QObject* o) { m_Binding->Edit_OnExit(o); })},
+        {"Edit_CodewortOnExit", Plain([this](QObject* o) { m_Binding->Edit_CodewortOnExit(o); })},
+        {"Edit_OnScan", [this](QObject* o, TEventArgs& a) { m_Binding->Edit_OnScan(o, a.Key); }},
+        {"Combo_OnItemSelect", WithIndex([this](QObject* o, int i) { m_Binding->Combo_OnItemSelect(o, i); })},
+        {"CheckBox_OnClick", Plain([this](QObject* o) { m_Binding->CheckBox_OnClick(o); })},
+        {"Default_OnEnter", Plain([this](QObject* o) { m_Binding->Default_OnEnter(o); })},
+        {"Label_ComDeviceOnSetupShow", Plain([this](QObject* o) { m_Setup->Label_ComDeviceOnSetupShow(o); })},
+        {"Combo_BaudRateOnSetupShow", Plain([this](QObject* o) { m_Setup->Combo_BaudRateOnSetupShow(o); })},
+        {"Combo_BaudRateOnItemSelect",
+         WithIndex([this](QObject* o, int i) { m_Setup->Combo_BaudRateOnItemSelect(o, i); })},
+        {"Combo_DlgSpracheOnSetupShow",
+         Plain([this](QObject* o) { m_Setup->Combo_DlgSpracheOnSetupShow(o); })},
+        {"Combo_DlgSpracheOnItemSelect",
+         WithIndex([this](QObject* o, int i) { m_Setup->Combo_DlgSpracheOnItemSelect(o, i); })},
+        {"Combo_RefreshOnSetupShow", Plain([this](QObject* o) { m_Setup->Combo_RefreshOnSetupShow(o); })},
+        {"Combo_RefreshOnItemSelect",
+         WithIndex([this](QObject* o, int i) { m_Setup->Combo_RefreshOnItemSelect(o, i); })},
+        {"Button_SummeOnSetupShow", Plain([this](QObject* o) { m_Charges->Button_SummeOnSetupShow(o); })},
+        {"Button_SummeOnClick", Plain([this](QObject* o) { m_Charges->Button_SummeOnClick(o); })},
+        {"Button_NullOnClick", Plain([this](QObject* o) { m_Charges->Button_NullOnClick(o); })},
+        {"Edit_EinheitOnSetupShow", Plain([this](QObject* o) { m_Charges->Edit_EinheitOnSetupShow(o); })},
+        {"Edit_EinheitOnExit", Plain([this](QObject* o) { m_Charges->Edit_EinheitOnExit(o); })},
+        {"Edit_EinheitOnScan", WithKey([this](QObject* o, int k) { m_Charges->Edit_EinheitOnScan(o, k); })},
+        {"RulComponent_OnSetupShow", Plain([this](QObject* o) { m_Rows->RulComponent_OnSetupShow(o); })},
+        {"Button_RulAusOnClick", Plain([this](QObject* o) { m_Rows->Button_RulAusOnClick(o); })},
+        {"Timer_LCDOnTimer", Plain([this](QObject* o) { m_Lcd->Timer_LCDOnTimer(o); })},
+    };
+}
+
 int TRahmen::FontPointSize(int screenWidth)
 {
     return screenWidth < NarrowScreenWidth ? NarrowScreenPointSize : NormalPointSize;
+}
+
+QStringList TRahmen::MissingHandlers() const
+{
+    return m_Handlers->Missing(const_cast<TRahmen*>(this));
+}
+
+void TRahmen::Rahmen_OnCreate(TStartupValues& values, TDialogs& dialogs, const TLinkFactory& makeLink,
+                              const QString& settingsPath)
+{
+    const QStringList missing = MissingHandlers();
+    if (!missing.isEmpty())
+        qFatal("The form names handlers the window does not have: %s", qPrintable(missing.join(u", ")));
+    m_State.Values = &values;
+    m_State.Dialogs = &dialogs;
+    m_SettingsPath = settingsPath;
+
+    m_Sink = std::make_unique<TWindowMessageSink>(this);
+    m_Link = makeLink(*m_Sink);
+    m_Requests = std::make_unique<TDeviceRequests>(*m_Link);
+    m_State.Link = m_Requests.get();
+    if (values.ResetAtStart) {
+        m_Requests->SendCommand(nullptr, TagStart, QString());
+        m_Requests->SendCommand(nullptr, TagReset, QString());
+        values.ResetAtStart = false;
+    }
+    m_Requests->SendCommand(this, TagStart, QString());
+    m_Handlers->Connect(this);
+    m_Handlers->SetupShowAll(this);
+}
+
+void TRahmen::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!m_Shown && m_Link) {
+        m_Shown = true;
+        Rahmen_OnSetupShow();
+    }
+}
+
+void TRahmen::Rahmen_OnSetupShow()
+{
+    m_Link->Resume();
+}
+
+void TRahmen::closeEvent(QCloseEvent* event)
+{
+    if (Rahmen_OnCloseQuery())
+        QDialog::closeEvent(event);
+    else
+        event->ignore();
+}
+
+bool TRahmen::Rahmen_OnCloseQuery()
+{
+    if (!m_Link)
+        return true;
+    if (m_Link->Uploading() &&
+        m_State.Dialogs->Ask(TBoxKind::Warning, UploadCloseWarning, TButtonSet::YesNo) != TButton::Yes)
+        return false;
+    SaveSettings(*m_State.Values, m_SettingsPath);
+    return true;
+}
+
+bool TRahmen::event(QEvent* event)
+{
+    if (event->type() == TLinkMessageEvent::EventType()) {
+        HandleLinkMessage(static_cast<TLinkMessageEvent*>(event)->Message);
+        return true;
+    }
+    return QDialog::event(event);
+}
+
+void TRahmen::HandleLinkMessage(TLinkMessage& message)
+{
+    switch (message.Msg) {
+    case WM_REQUESTDONE:
+        if (message.Request)
+            WMRequestDone(*message.Request);
+        break; // the record goes with the event
+    case WM_BAUDRATE:
+        m_Setup->WMBaudRate(m_Ui->Combo_BaudRate, static_cast<uint32_t>(message.Mp1));
+        break;
+    case WM_LINKERROR:
+        WMLinkError(message.Mp1, message.Sender);
+        break;
+    case WM_LAMP:
+        WMLamp(message.Mp1);
+        break;
+    default:
+        break;
+    }
+}
+
+void TRahmen::WMRequestDone(const TRequest& request)
+{
+    QObject* control = request.Sender;
+    if (control == this) {
+        m_Ui->Notebook_Vexa->setCurrentWidget(m_Ui->Page_Setup);
+        m_Ui->Notebook_Vexa->setEnabled(true);
+    } else if (control == m_Ui->Combo_BaudRate) {
+        m_Ui->Combo_BaudRate->setEnabled(true);
+    } else if (control == m_Ui->Button_Reset || control == m_Ui->Button_FirmUpload) {
+        if (request.ParamTag != MarkerTag) {
+            m_State.MsnRowsEnabled = true;
+        } else {
+            TLinkMessage progress;
+            progress.Msg = WM_FIRMPROGRESS;
+            progress.Mp1 = 1;
+            m_Sink->Post(std::move(progress));
+            m_Ui->Button_Reset->setEnabled(true);
+            m_Ui->Button_FirmUpload->setEnabled(true);
+        }
+    } else if (auto* button = qobject_cast<QPushButton*>(control)) {
+        m_Charges->WMRequestDone(*button, request);
+    } else if (m_Binding->WMRequestDone(request)) {
+        m_Lcd->AnswerTaken(request);
+    }
+}
+
+void TRahmen::WMLinkError(intptr_t kind, const QObject* control)
+{
+    if (kind != 0)
+        FatalEnd(*m_State.Dialogs, TBoxKind::Error, NotFoundText);
+    QString text = NoAnswerText;
+    if (control)
+        text += QStringLiteral(" (%1)").arg(control->objectName());
+    const TButton answer = m_State.Dialogs->Ask(TBoxKind::Error, text, TButtonSet::AbortRetryIgnore);
+    if (answer == TButton::Abort)
+        EndAtOnce();
+    m_Link->SetIgnoreChosen(answer == TButton::Ignore);
+    m_Link->Continue();
+}
+
+void TRahmen::WMLamp(intptr_t state)
+{
+    switch (state) {
+    case 0:
+        m_Ui->Led_Vexa->setLedCondition(false);
+        break;
+    case 1:
+        m_Ui->Led_Vexa->setLedCondition(true);
+        break;
+    case 2:
+        m_Ui->Led_Vexa->setLedColor(TLed::lcGreen);
+        break;
+    case 3:
+        m_Ui->Led_Vexa->setLedColor(TLed::lcRed);
+        break;
+    default:
+        break;
+    }
 }
 
 void TRahmen::keyPressEvent(QKeyEvent* event)

@@ -1,34 +1,83 @@
 #pragma once
-// The program's one window: a notebook of nine pages, the status lamp over it, two timers.
-// The form file says which control is bound to which device value and which handlers it carries.
+// The program's one window: a notebook of nine pages, the status lamp over it, two timers. It owns the
+// form, the link and the dispatch of the link's messages; the pages' logic lives in small parts.
+#include "TFormHandlers.h"
+#include "TWindowState.h"
+
 #include <QDialog>
+#include <functional>
 #include <memory>
 
 class QTimer;
+class TChargeRows;
+class TControlBinding;
+class TDeviceRequests;
+class TForwardingRows;
+class TFormHandlers;
+class TLcdReread;
+class TMessageSink;
+class TSetupPage;
+class TVexaComm;
+struct TLinkMessage;
+struct TRequest;
 
 namespace Ui {
 class Rahmen;
 }
+
+// Opens the link on the start-up values' device, posting to the sink; ends the program when it cannot.
+using TLinkFactory = std::function<std::unique_ptr<TVexaComm>(TMessageSink& sink)>;
 
 class TRahmen : public QDialog
 {
     Q_OBJECT
 
 public:
+    // Builds the form only; it comes alive with Rahmen_OnCreate.
     explicit TRahmen(QWidget* parent = nullptr);
     ~TRahmen() override;
 
     // Font size for a screen of this width: small screens get a larger font.
     static int FontPointSize(int screenWidth);
 
+    // Every handler the form names that the window does not have; empty for a sound form.
+    QStringList MissingHandlers() const;
+
+    // Makes the link, queues the start requests and registers every control. settingsPath is where the
+    // close writes the start-up values back.
+    void Rahmen_OnCreate(TStartupValues& values, TDialogs& dialogs, const TLinkFactory& makeLink,
+                         const QString& settingsPath);
+
 protected:
+    bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
     // Escape belongs to the edit fields (it restores the confirmed value) and must not close the window.
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void InstallValidators();
+    THandlerTable HandlerTable();
+    void Rahmen_OnSetupShow();
+    bool Rahmen_OnCloseQuery();
+    void HandleLinkMessage(TLinkMessage& message);
+    void WMRequestDone(const TRequest& request);
+    void WMLinkError(intptr_t kind, const QObject* control);
+    void WMLamp(intptr_t state);
 
     std::unique_ptr<Ui::Rahmen> m_Ui;
     QTimer* m_Timer_LCD;
     QTimer* m_Timer_Summen;
+    TWindowState m_State;
+    std::unique_ptr<TFormHandlers> m_Handlers;
+    std::unique_ptr<TControlBinding> m_Binding;
+    std::unique_ptr<TSetupPage> m_Setup;
+    std::unique_ptr<TChargeRows> m_Charges;
+    std::unique_ptr<TForwardingRows> m_Rows;
+    std::unique_ptr<TLcdReread> m_Lcd;
+    std::unique_ptr<TMessageSink> m_Sink;
+    std::unique_ptr<TVexaComm> m_Link;
+    std::unique_ptr<TDeviceRequests> m_Requests;
+    QString m_SettingsPath;
+    bool m_Shown = false;
 };

@@ -1,0 +1,46 @@
+#pragma once
+// The five charge rows: the sum buttons and their chain, the reset buttons, the currency fields that
+// all show the one currency text, and the periodic refresh of the sums.
+#include <QList>
+
+class QLineEdit;
+class QObject;
+class QPushButton;
+class QTabWidget;
+class QTimer;
+class TControlBinding;
+class TFormHandlers;
+struct TRequest;
+struct TWindowState;
+
+class TChargeRows
+{
+public:
+    TChargeRows(TWindowState& state, TControlBinding& binding, TFormHandlers& handlers, QTimer& sumTimer,
+                QTabWidget& notebook)
+        : m_State(state), m_Binding(binding), m_Handlers(handlers), m_SumTimer(sumTimer), m_Notebook(notebook)
+    {
+    }
+
+    void Button_SummeOnSetupShow(QObject* sender);
+    void Button_SummeOnClick(QObject* sender);
+    void Button_NullOnClick(QObject* sender);
+    void Edit_EinheitOnSetupShow(QObject* sender);
+    void Edit_EinheitOnExit(QObject* sender);
+    void Edit_EinheitOnScan(QObject* sender, int key);
+
+    // The answer for a push button other than the firmware page's.
+    void WMRequestDone(QPushButton& button, const TRequest& request);
+
+private:
+    bool InSumChain(const QObject* button) const;
+    void ShowSum(QPushButton& button);
+    void RestartTimer();
+
+    TWindowState& m_State;
+    TControlBinding& m_Binding;
+    TFormHandlers& m_Handlers;
+    QTimer& m_SumTimer;
+    QTabWidget& m_Notebook;
+    QList<QLineEdit*> m_CurrencyFields;
+};

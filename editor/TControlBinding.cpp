@@ -1,0 +1,272 @@
+#include "TControlBinding.h"
+
+#include "Cp850.h"
+#include "Dialogs.h"
+#include "LineFormat.h"
+#include "LinkMessages.h"
+#include "TDeviceRequests.h"
+#include "TFormHandlers.h"
+#include "TForwardingRows.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+constexpr int32_t FirstProgramItemTag = 2000;
+const QString MsnSuffix = QStringLiteral("_isMSN");
+// A read asks with "?" at the end of its operand and carries no "="; a value typed by the user may hold
+// a "?" of its own, which must not make its write look like a read.
+bool WasRead(const std::string& command)
+{
+    return command.find('=') == std::string::npos && command.ends_with("?\"");
+}
+
+QString FirstCharacter(const QString& answer)
+{
+    return answer.left(1);
+}
+
+void SetTextColour(QLineEdit& field, bool edited)
+{
+    QPalette palette = field.palette();
+    palette.setColor(QPalette::Text,
+                     edited ? QColor(255, 0, 0) : QApplication::palette(&field).color(QPalette::Text));
+    field.setPalette(palette);
+}
+
+} // namespace
+
+TBinding& TControlBinding::BindControl(QWidget* control)
+{
+    TBinding& binding = m_State.Bindings[control];
+    binding = TBinding{};
+    binding.Tag = control->property("tag").toInt();
+    m_Handlers.ClearSetupShow(control);
+    return binding;
+}
+
+void TControlBinding::InitComponent_OnSetupShow(QObject* sender)
+{
+    auto* control = static_cast<QWidget*>(sender);
+    TBinding& binding = BindControl(control);
+    control->setEnabled(false);
+    binding.IsMsn = qobject_cast<QLineEdit*>(control) && control->objectName().endsWith(MsnSuffix);
+    if (binding.Tag < FirstProgramItemTag)
+        m_State.Link->ReadParam(control, binding.Tag, QString());
+    else
+        m_State.Link->SendCommand(control, binding.Tag, QString());
+    if (m_State.BoundLast)
+        m_State.BindingOf(m_State.BoundLast)->Next = control;
+    else
+        m_State.BoundFirst = control;
+    m_State.BoundLast = control;
+}
+
+void TControlBinding::Edit_OnChange(QObject* sender)
+{
+    auto* field = static_cast<QLineEdit*>(sender);
+    if (const TBinding* binding = m_State.BindingOf(field))
+        SetTextColour(*field, field->text() != binding->Value);
+}
+
+void TControlBinding::Edit_OnExit(QObject* sender)
+{
+    auto* field = static_cast<QLineEdit*>(sender);
+    TBinding* binding = m_State.BindingOf(field);
+    if (!binding || field->text() == binding->Value || !field->isEnabled())
+        return;
+    field->setEnabled(false);
+    m_State.Link->WriteParam(field, binding->Tag, binding->Arg, field->text());
+    if (binding->IsMsn)
+        DisableRulRows(binding->Value);
+}
+
+void TControlBinding::Edit_CodewortOnExit(QObject* sender)
+{
+    auto* field = static_cast<QLineEdit*>(sender);
+    TBinding* binding = m_State.BindingOf(field);
+    if (!binding || field->text() == binding->Value || !field->isEnabled())
+        return;
+    field->setEnabled(false);
+    // The device takes a new code word only when it is given twice.
+    m_State.Link->WriteParam(field, binding->Tag, QString(), field->text() + field->text());
+}
+
+void TControlBinding::Edit_OnScan(QObject* sender, int& key)
+{
+    auto* field = static_cast<QLineEdit*>(sender);
+    const TBinding* binding = m_State.BindingOf(field);
+    if (!binding || field->text() == binding->Value || !field->isEnabled())
+        return;
+    if (key == KeyEscape) {
+        field->setText(binding->Value);
+        SetTextColour(*field, false);
+    } else if (key == KeyEnter || key == KeyPadEnter) {
+        TEventArgs args;
+        m_Handlers.Raise(field, TFormEvent::OnExit, args);
+        key = 0;
+    }
+}
+
+void TControlBinding::Combo_OnItemSelect(QObject* sender, int index)
+{
+    auto* list = static_cast<QComboBox*>(sender);
+    TBinding* binding = m_State.BindingOf(list);
+    const QString value = QString::number(index);
+    if (!binding || !list->isEnabled() || value == binding->Value)
+        return;
+    list->setEnabled(false);
+    m_State.Link->WriteParam(list, binding->Tag, QString(), value);
+}
+
+void TControlBinding::CheckBox_OnClick(QObject* sender)
+{
+    auto* box = static_cast<QCheckBox*>(sender);
+    TBinding* binding = m_State.BindingOf(box);
+    const QString value = box->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+    if (!binding || value == binding->Value)
+        return;
+    box->setEnabled(false);
+    if (binding->Arg.isEmpty())
+        m_State.Link->WriteParam(box, binding->Tag, QString(), value);
+    else
+        m_State.Link->SwitchParam(box, binding->Tag, binding->Arg, value);
+}
+
+void TControlBinding::Default_OnEnter(QObject*)
+{
+    m_DefaultButton.setDefault(true);
+}
+
+bool TControlBinding::WMRequestDone(const TRequest& request)
+{
+    auto* control = qobject_cast<QWidget*>(request.Sender);
+    TBinding* binding = m_State.BindingOf(control);
+    if (!binding)
+        return false;
+    const QString answer = FromCp850(request.Answer);
+    const bool refused = request.Answer == RefusedAnswer;
+    if (request.Refused)
+        ReportRefused(*control, request);
+
+    if (auto* field = qobject_cast<QLineEdit*>(control)) {
+        if (refused)
+            ReadBackAfterRefusal(field, *binding, request);
+        else
+            ShowEditAnswer(field, *binding, answer);
+        return true;
+    }
+    if (auto* list = qobject_cast<QComboBox*>(control)) {
+        if (refused) {
+            ReadBackAfterRefusal(list, *binding, request);
+            return true;
+        }
+        // An empty answer selects nothing; a digit beyond the items shows an empty list.
+        list->setCurrentIndex(answer.isEmpty() ? -1 : answer[0].unicode() - u'0');
+        binding->Value = FirstCharacter(answer);
+        list->setEnabled(true);
+        return true;
+    }
+    if (auto* box = qobject_cast<QCheckBox*>(control)) {
+        if (refused) {
+            ReadBackAfterRefusal(box, *binding, request);
+            return true;
+        }
+        box->setChecked(answer.startsWith(u'1'));
+        binding->Value = FirstCharacter(answer);
+        box->setEnabled(true);
+        return true;
+    }
+    if (auto* label = qobject_cast<QLabel*>(control)) {
+        label->setText(answer);
+        label->setEnabled(true);
+        return true;
+    }
+    return false;
+}
+
+void TControlBinding::ShowEditAnswer(QWidget* control, TBinding& binding, const QString& answer)
+{
+    auto* field = static_cast<QLineEdit*>(control);
+    binding.Value = answer;
+    field->setText(answer);
+    SetTextColour(*field, false);
+    if (binding.IsMsn && m_State.MsnRowsEnabled)
+        UpdateRulRows();
+    field->setEnabled(true);
+}
+
+void TControlBinding::ReadBackAfterRefusal(QWidget* control, const TBinding& binding, const TRequest& request)
+{
+    if (!WasRead(request.Command))
+        m_State.Link->ReadParam(control, binding.Tag, binding.Arg);
+}
+
+void TControlBinding::ReportRefused(const QWidget& control, const TRequest& request)
+{
+    const QString reason =
+        request.Command.size() > MaxCommandLength
+            ? QStringLiteral("Die Befehlszeile wäre länger als %1 Zeichen.").arg(MaxCommandLength)
+            : QStringLiteral("Der Wert enthält Zeichen, die das Gerät nicht annimmt.");
+    m_State.Dialogs->Ask(TBoxKind::Error,
+                         QStringLiteral("Nicht gesendet (%1):\n%2").arg(control.objectName(), reason),
+                         TButtonSet::Ok);
+}
+
+void TControlBinding::DisableRulRows(const QString& msn)
+{
+    for (QWidget* first : m_State.RulFirst) {
+        for (QWidget* control = first; control;) {
+            const TBinding* binding = m_State.BindingOf(control);
+            if (binding->Arg.isEmpty())
+                break;
+            if (binding->Arg == msn)
+                control->setEnabled(false);
+            control = binding->Next;
+        }
+    }
+}
+
+void TControlBinding::UpdateRulRows()
+{
+    int row = 0;
+    for (QWidget* control = m_State.BoundFirst; control && row < RulRowCount;
+         control = m_State.BindingOf(control)->Next) {
+        const TBinding* msnField = m_State.BindingOf(control);
+        if (!msnField->IsMsn || msnField->Value.isEmpty())
+            continue;
+        const QString msn = msnField->Value;
+        for (QWidget* rowControl = m_State.RulFirst[row]; rowControl;) {
+            TBinding* binding = m_State.BindingOf(rowControl);
+            if (binding->Arg == msn) {
+                rowControl->setEnabled(true);
+            } else {
+                binding->Arg = msn;
+                if (auto* label = qobject_cast<QLabel*>(rowControl)) {
+                    label->setText(msn);
+                } else {
+                    if (auto* field = qobject_cast<QLineEdit*>(rowControl))
+                        TForwardingRows::FitTarget(*field, binding->Tag, msn);
+                    rowControl->setEnabled(false);
+                    m_State.Link->ReadParam(rowControl, binding->Tag, msn);
+                }
+            }
+            rowControl->setVisible(true);
+            rowControl = binding->Next;
+        }
+        ++row;
+    }
+    for (; row < RulRowCount; ++row) {
+        for (QWidget* rowControl = m_State.RulFirst[row]; rowControl;) {
+            TBinding* binding = m_State.BindingOf(rowControl);
+            binding->Arg.clear();
+            rowControl->setVisible(false);
+            rowControl = binding->Next;
+        }
+    }
+}

@@ -1,0 +1,46 @@
+#pragma once
+// Binds controls to device parameters: registration, the generic handlers that send a user's change,
+// the answers written back into the controls, and the forwarding rows that follow the MSN fields.
+#include "TWindowState.h"
+
+#include <QString>
+
+class QPushButton;
+class TFormHandlers;
+struct TRequest;
+
+class TControlBinding
+{
+public:
+    TControlBinding(TWindowState& state, TFormHandlers& handlers, QPushButton& defaultButton)
+        : m_State(state), m_Handlers(handlers), m_DefaultButton(defaultButton)
+    {
+    }
+
+    TBinding& BindControl(QWidget* control);
+    void InitComponent_OnSetupShow(QObject* sender);
+    void Edit_OnChange(QObject* sender);
+    void Edit_OnExit(QObject* sender);
+    void Edit_CodewortOnExit(QObject* sender);
+    void Edit_OnScan(QObject* sender, int& key);
+    void Combo_OnItemSelect(QObject* sender, int index);
+    void CheckBox_OnClick(QObject* sender);
+    void Default_OnEnter(QObject* sender);
+
+    // The answer steps for fields, lists, check boxes and labels; false for any other sender.
+    bool WMRequestDone(const TRequest& request);
+
+    void DisableRulRows(const QString& msn);
+    void UpdateRulRows();
+
+private:
+    // A request the link would not send: the user learns which field and why.
+    void ReportRefused(const QWidget& control, const TRequest& request);
+    // After a refused write the device's own value is read back; a refused read leaves the control off.
+    void ReadBackAfterRefusal(QWidget* control, const TBinding& binding, const TRequest& request);
+    void ShowEditAnswer(QWidget* field, TBinding& binding, const QString& answer);
+
+    TWindowState& m_State;
+    TFormHandlers& m_Handlers;
+    QPushButton& m_DefaultButton;
+};

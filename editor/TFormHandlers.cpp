@@ -1,0 +1,273 @@
+#include "TFormHandlers.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QStackedWidget>
+#include <QTimer>
+#include <array>
+
+namespace {
+
+struct TSetEntry
+{
+    TFormEvent Event;
+    const char* Handler;
+};
+
+struct THandlerSet
+{
+    const char* Name;
+    std::vector<TSetEntry> Entries;
+};
+
+// The fixed handler combinations the form names with one word.
+const std::array<THandlerSet, 11>& HandlerSets()
+{
+    using E = TFormEvent;
+    static const std::array<THandlerSet, 11> sets = {{
+        {"P",
+         {{E::OnChange, "Edit_OnChange"},
+          {E::OnEnter, "Default_OnEnter"},
+          {E::OnExit, "Edit_OnExit"},
+          {E::OnScan, "Edit_OnScan"},
+          {E::OnSetupShow, "InitComponent_OnSetupShow"}}},
+        {"PC",
+         {{E::OnChange, "Edit_OnChange"},
+          {E::OnEnter, "Default_OnEnter"},
+          {E::OnExit, "Edit_CodewortOnExit"},
+          {E::OnScan, "Edit_OnScan"},
+          {E::OnSetupShow, "InitComponent_OnSetupShow"}}},
+        {"PR",
+         {{E::OnChange, "Edit_OnChange"},
+          {E::OnEnter, "Default_OnEnter"},
+          {E::OnExit, "Edit_OnExit"},
+          {E::OnScan, "Edit_OnScan"},
+          {E::OnSetupShow, "RulComponent_OnSetupShow"}}},
+        {"L",
+         {{E::OnEnter, "Default_OnEnter"},
+          {E::OnItemSelect, "Combo_OnItemSelect"},
+          {E::OnSetupShow, "InitComponent_OnSetupShow"}}},
+        {"K",
+         {{E::OnClick, "CheckBox_OnClick"},
+          {E::OnEnter, "Default_OnEnter"},
+          {E::OnSetupShow, "InitComponent_OnSetupShow"}}},
+        {"KR",
+         {{E::OnClick, "CheckBox_OnClick"},
+          {E::OnEnter, "Default_OnEnter"},
+          {E::OnSetupShow, "RulComponent_OnSetupShow"}}},
+        {"I", {{E::OnSetupShow, "InitComponent_OnSetupShow"}}},
+        {"R", {{E::OnSetupShow, "RulComponent_OnSetupShow"}}},
+        {"U",
+         {{E::OnEnter, "Default_OnEnter"},
+          {E::OnExit, "Edit_EinheitOnExit"},
+          {E::OnScan, "Edit_EinheitOnScan"},
+          {E::OnSetupShow, "Edit_EinheitOnSetupShow"}}},
+        {"S", {{E::OnClick, "Button_SummeOnClick"}, {E::OnSetupShow, "Button_SummeOnSetupShow"}}},
+        {"N", {{E::OnClick, "Button_NullOnClick"}}},
+    }};
+    return sets;
+}
+
+const std::array<std::pair<const char*, TFormEvent>, 8> EventNames = {{
+    {"OnChange", TFormEvent::OnChange},
+    {"OnEnter", TFormEvent::OnEnter},
+    {"OnExit", TFormEvent::OnExit},
+    {"OnScan", TFormEvent::OnScan},
+    {"OnItemSelect", TFormEvent::OnItemSelect},
+    {"OnClick", TFormEvent::OnClick},
+    {"OnTimer", TFormEvent::OnTimer},
+    {"OnSetupShow", TFormEvent::OnSetupShow},
+}};
+
+int KeyCode(const QKeyEvent& key)
+{
+    switch (key.key()) {
+    case Qt::Key_Escape:
+        return KeyEscape;
+    case Qt::Key_Return:
+        return KeyEnter;
+    case Qt::Key_Enter:
+        return KeyPadEnter;
+    default:
+        return key.key();
+    }
+}
+
+// Focus that comes and goes with the whole window (another window, a popup) is no move between controls.
+bool MovesBetweenControls(const QFocusEvent& focus)
+{
+    return focus.reason() != Qt::ActiveWindowFocusReason && focus.reason() != Qt::PopupFocusReason;
+}
+
+// The children in the order the form made them. A notebook raises the page it shows, which moves it
+// to the end of its parent's children, so its pages are taken in tab order instead.
+QObjectList FormChildren(const QObject* object)
+{
+    QObjectList children = object->children();
+    if (const auto* pages = qobject_cast<const QStackedWidget*>(object)) {
+        children.removeIf(
+            [pages](QObject* child) { return pages->indexOf(qobject_cast<QWidget*>(child)) >= 0; });
+        for (int i = 0; i < pages->count(); ++i)
+            children << pages->widget(i);
+    }
+    return children;
+}
+
+// Depth first in form order.
+template <typename F> void Walk(QObject* object, const F& visit)
+{
+    const QObjectList children = FormChildren(object);
+    for (QObject* child : children) {
+        visit(child);
+        Walk(child, visit);
+    }
+}
+
+} // namespace
+
+std::vector<TFormHandlers::TNamed> TFormHandlers::Named(const QObject* control, QStringList* bad)
+{
+    std::vector<TNamed> named;
+    const QString set = control->property("handlers").toString();
+    if (!set.isEmpty()) {
+        const auto& sets = HandlerSets();
+        const auto found = std::find_if(sets.begin(), sets.end(),
+                                        [&](const THandlerSet& s) { return set == QLatin1String(s.Name); });
+        if (found == sets.end() && bad)
+            *bad << control->objectName() + QStringLiteral(": set ") + set;
+        if (found != sets.end())
+            for (const TSetEntry& entry : found->Entries)
+                named.push_back({entry.Event, QLatin1String(entry.Handler)});
+    }
+    const QStringList own = control->property("events").toString().split(u';', Qt::SkipEmptyParts);
+    for (const QString& pair : own) {
+        const QString event = pair.section(u'=', 0, 0).trimmed();
+        const QString handler = pair.section(u'=', 1).trimmed();
+        const auto known = std::find_if(EventNames.begin(), EventNames.end(),
+                                        [&](const auto& e) { return event == QLatin1String(e.first); });
+        if (known == EventNames.end()) {
+            if (bad)
+                *bad << control->objectName() + QStringLiteral(": event ") + event;
+            continue;
+        }
+        // An own entry replaces the set's handler for the same event.
+        std::erase_if(named, [&](const TNamed& n) { return n.Event == known->second; });
+        named.push_back({known->second, handler});
+    }
+    return named;
+}
+
+QStringList TFormHandlers::Missing(QObject* root) const
+{
+    QStringList missing;
+    auto check = [&](QObject* control) {
+        for (const TNamed& named : Named(control, &missing))
+            if (!m_Table.contains(named.Handler))
+                missing << control->objectName() + QStringLiteral(": ") + named.Handler;
+    };
+    check(root);
+    Walk(root, check);
+    return missing;
+}
+
+void TFormHandlers::Connect(QObject* root)
+{
+    auto connectAll = [this](QObject* control) {
+        for (const TNamed& named : Named(control, nullptr)) {
+            const auto handler = m_Table.find(named.Handler);
+            if (handler != m_Table.end())
+                ConnectOne(control, named.Event, handler->second);
+        }
+    };
+    connectAll(root);
+    Walk(root, connectAll);
+}
+
+void TFormHandlers::ConnectOne(QObject* control, TFormEvent event, const THandler& handler)
+{
+    auto plain = [control, handler] {
+        TEventArgs args;
+        handler(control, args);
+    };
+    switch (event) {
+    case TFormEvent::OnSetupShow:
+        m_SetupShow[control] = handler;
+        return;
+    case TFormEvent::OnChange:
+        if (auto* edit = qobject_cast<QLineEdit*>(control))
+            connect(edit, &QLineEdit::textChanged, this, plain);
+        return;
+    case TFormEvent::OnItemSelect:
+        if (auto* list = qobject_cast<QComboBox*>(control))
+            connect(list, &QComboBox::currentIndexChanged, this, [control, handler](int index) {
+                TEventArgs args;
+                args.Index = index;
+                handler(control, args);
+            });
+        return;
+    case TFormEvent::OnClick:
+        if (auto* button = qobject_cast<QAbstractButton*>(control))
+            connect(button, &QAbstractButton::clicked, this, plain);
+        return;
+    case TFormEvent::OnTimer:
+        if (auto* timer = qobject_cast<QTimer*>(control))
+            connect(timer, &QTimer::timeout, this, plain);
+        return;
+    case TFormEvent::OnEnter:
+    case TFormEvent::OnExit:
+    case TFormEvent::OnScan:
+        m_Handlers[control][event] = handler;
+        control->installEventFilter(this);
+        return;
+    }
+}
+
+void TFormHandlers::SetupShowAll(QObject* root)
+{
+    // The list of children is taken once: a handler may change the stacking order.
+    const QObjectList children = FormChildren(root);
+    for (QObject* child : children) {
+        const auto setupShow = m_SetupShow.find(child);
+        if (setupShow != m_SetupShow.end()) {
+            const THandler handler = setupShow->second;
+            TEventArgs args;
+            handler(child, args);
+        }
+        SetupShowAll(child);
+    }
+}
+
+void TFormHandlers::Raise(QObject* control, TFormEvent event, TEventArgs& args)
+{
+    const auto handlers = m_Handlers.find(control);
+    if (handlers == m_Handlers.end())
+        return;
+    const auto handler = handlers->second.find(event);
+    if (handler != handlers->second.end())
+        handler->second(control, args);
+}
+
+bool TFormHandlers::eventFilter(QObject* watched, QEvent* event)
+{
+    TEventArgs args;
+    switch (event->type()) {
+    case QEvent::FocusIn:
+        if (MovesBetweenControls(*static_cast<QFocusEvent*>(event)))
+            Raise(watched, TFormEvent::OnEnter, args);
+        break;
+    case QEvent::FocusOut:
+        if (MovesBetweenControls(*static_cast<QFocusEvent*>(event)))
+            Raise(watched, TFormEvent::OnExit, args);
+        break;
+    case QEvent::KeyPress:
+        args.Key = KeyCode(*static_cast<QKeyEvent*>(event));
+        Raise(watched, TFormEvent::OnScan, args);
+        return args.Key == 0;
+    default:
+        break;
+    }
+    return false;
+}

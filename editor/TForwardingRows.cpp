@@ -1,0 +1,74 @@
+#include "TForwardingRows.h"
+
+#include "Dialogs.h"
+#include "TControlBinding.h"
+#include "TDeviceRequests.h"
+#include "TWindowState.h"
+
+#include "Cp850.h"
+#include "LineFormat.h"
+#include "RequestText.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+
+namespace {
+const QString AllOffQuestion = QStringLiteral("Alle Rufumleitungen ausschalten?");
+} // namespace
+
+void TForwardingRows::RulComponent_OnSetupShow(QObject* sender)
+{
+    auto* control = static_cast<QWidget*>(sender);
+    m_Binding.BindControl(control);
+    // The row number is the last character of the control's name.
+    const int row = control->objectName().back().unicode() - u'1';
+    if (row < 0 || row >= RulRowCount)
+        return;
+    control->setVisible(false);
+    QWidget*& last = m_State.RulLast[static_cast<size_t>(row)];
+    if (last)
+        m_State.BindingOf(last)->Next = control;
+    else
+        m_State.RulFirst[static_cast<size_t>(row)] = control;
+    last = control;
+}
+
+void TForwardingRows::Button_RulAusOnClick(QObject* sender)
+{
+    auto* button = static_cast<QPushButton*>(sender);
+    button->setEnabled(false);
+    if (m_State.Dialogs->Ask(TBoxKind::Confirm, AllOffQuestion, TButtonSet::OkCancel) != TButton::Ok) {
+        button->setEnabled(true);
+        return;
+    }
+    // No parameter code and an empty value: the write is the bare "all off" code.
+    m_State.Link->WriteParam(button, button->property("tag").toInt(), QString(), QString());
+    for (QWidget* first : m_State.RulFirst) {
+        for (QWidget* control = first; control; control = m_State.BindingOf(control)->Next) {
+            const TBinding* binding = m_State.BindingOf(control);
+            if (qobject_cast<QCheckBox*>(control) && !binding->Arg.isEmpty()) {
+                m_State.Link->ReadParam(control, binding->Tag, binding->Arg);
+                control->setEnabled(false);
+            }
+        }
+    }
+    m_State.Link->SendCommand(button, MarkerTag, QString());
+}
+
+void TForwardingRows::FitTarget(QLineEdit& field, int32_t tag, const QString& msn)
+{
+    // The write with an empty target is the fixed part of the line; the target adds to it.
+    const auto fixed =
+        static_cast<int>(WriteParamText(tag, ToCp850(msn).value_or(msn.toStdString()), {}).Command.size());
+    const int digits = std::clamp(static_cast<int>(MaxCommandLength) - fixed, 0, field.maxLength());
+    // A validator, not the length limit: a longer target the device already holds is shown intact.
+    const QRegularExpression pattern(QStringLiteral("[0-9]{0,%1}").arg(digits));
+    if (auto* validator =
+            qobject_cast<QRegularExpressionValidator*>(const_cast<QValidator*>(field.validator())))
+        validator->setRegularExpression(pattern);
+    else
+        field.setValidator(new QRegularExpressionValidator(pattern, &field));
+    field.setToolTip(QStringLiteral("Ziel der Umleitung (höchstens %1 Ziffern)").arg(digits));
+}

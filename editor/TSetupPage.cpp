@@ -1,0 +1,100 @@
+#include "TSetupPage.h"
+
+#include "ParamTable.h"
+#include "StartupValues.h"
+#include "TControlBinding.h"
+#include "TDeviceRequests.h"
+#include "TFormHandlers.h"
+#include "VexaComm.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QTimer>
+#include <array>
+
+namespace {
+// Interval of the charge-sum refresh for each item of the refresh list; 0 is "manuell".
+constexpr std::array<int, 6> RefreshPeriodsMs = {0, 10'000, 20'000, 60'000, 120'000, 300'000};
+} // namespace
+
+void TSetupPage::Label_ComDeviceOnSetupShow(QObject* sender)
+{
+    m_Handlers.ClearSetupShow(sender);
+    auto* label = static_cast<QLabel*>(sender);
+    label->setText(m_State.Values->PortName);
+    label->setToolTip(m_State.Values->PortName);
+}
+
+void TSetupPage::Combo_BaudRateOnSetupShow(QObject* sender)
+{
+    auto* list = static_cast<QComboBox*>(sender);
+    m_Binding.BindControl(list);
+    const TVexaComm& link = m_State.Link->Link();
+    // Filling the list is no choice of the user's: it must not ask for a rate change.
+    const QSignalBlocker quiet(list);
+    for (uint32_t index = link.MinRateIndex(); index <= link.MaxRateIndex(); ++index)
+        list->addItem(QString::number(RateTable[index]));
+    list->setCurrentIndex(-1);
+}
+
+void TSetupPage::Combo_BaudRateOnItemSelect(QObject* sender, int index)
+{
+    auto* list = static_cast<QComboBox*>(sender);
+    const TBinding* binding = m_State.BindingOf(list);
+    if (index < 0 || !binding || list->itemText(index) == binding->Value)
+        return;
+    m_State.Link->SendCommand(list, TagRateChange, list->itemText(index));
+    list->setEnabled(false);
+}
+
+void TSetupPage::WMBaudRate(QObject* rateList, uint32_t rate)
+{
+    m_State.CurrentBaud = rate;
+    auto* list = static_cast<QComboBox*>(rateList);
+    const int item = list->findText(QString::number(rate), Qt::MatchExactly);
+    TBinding* binding = m_State.BindingOf(list);
+    if (item < 0 || !binding)
+        return;
+    // The value first: the selection below raises the item-select handler, which must find no change.
+    binding->Value = list->itemText(item);
+    list->setCurrentIndex(item);
+}
+
+void TSetupPage::Combo_DlgSpracheOnSetupShow(QObject* sender)
+{
+    m_Handlers.ClearSetupShow(sender);
+    auto* list = static_cast<QComboBox*>(sender);
+    list->setCurrentIndex(list->findText(m_State.Values->LanguageText, Qt::MatchExactly));
+}
+
+void TSetupPage::Combo_DlgSpracheOnItemSelect(QObject* sender, int index)
+{
+    if (index >= 0)
+        m_State.Values->LanguageText = static_cast<QComboBox*>(sender)->itemText(index);
+}
+
+void TSetupPage::Combo_RefreshOnSetupShow(QObject* sender)
+{
+    m_Handlers.ClearSetupShow(sender);
+    auto* list = static_cast<QComboBox*>(sender);
+    int32_t& refresh = m_State.Values->RefreshIndex;
+    if (refresh < 0 || refresh >= list->count())
+        refresh = 0;
+    // Selecting raises the item-select handler even for the item already shown; the timer needs it.
+    {
+        const QSignalBlocker quiet(list);
+        list->setCurrentIndex(-1);
+    }
+    list->setCurrentIndex(refresh);
+}
+
+void TSetupPage::Combo_RefreshOnItemSelect(QObject*, int index)
+{
+    if (index < 0 || index >= static_cast<int>(RefreshPeriodsMs.size()))
+        return;
+    m_State.Values->RefreshIndex = index;
+    m_SumTimer.setInterval(RefreshPeriodsMs[static_cast<size_t>(index)]);
+    m_SumTimer.stop();
+    if (m_SumTimer.interval() > 0)
+        m_SumTimer.start();
+}

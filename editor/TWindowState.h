@@ -1,0 +1,50 @@
+#pragma once
+// What the window's parts share: the binding record of each bound control, the chains that order the
+// controls, and the few flags of the window. Everything here lives on the window thread.
+#include <QString>
+#include <QWidget>
+#include <array>
+#include <cstdint>
+#include <unordered_map>
+
+struct TStartupValues;
+class TDialogs;
+class TDeviceRequests;
+
+struct TBinding
+{
+    int32_t Tag = 0;
+    QWidget* Next = nullptr;    // bound-control chain, or the next control of the same forwarding row
+    QWidget* NextSum = nullptr; // charge-sum chain
+    bool IsMsn = false;
+    QString Value; // last value the device confirmed
+    QString Arg;   // placed after the parameter code in every request; a forwarding row's MSN
+};
+
+inline constexpr int RulRowCount = 5;
+// The tag of a bare "AT" sent only so that its answer marks the end of the requests before it.
+inline constexpr int32_t MarkerTag = 0;
+
+struct TWindowState
+{
+    TStartupValues* Values = nullptr;
+    TDialogs* Dialogs = nullptr;
+    TDeviceRequests* Link = nullptr;
+
+    std::unordered_map<const QObject*, TBinding> Bindings;
+    QWidget* BoundFirst = nullptr;
+    QWidget* BoundLast = nullptr;
+    QWidget* SumFirst = nullptr;
+    QWidget* SumLast = nullptr;
+    std::array<QWidget*, RulRowCount> RulFirst{};
+    std::array<QWidget*, RulRowCount> RulLast{};
+    bool MsnRowsEnabled = true;
+    uint32_t CurrentBaud = 0;
+
+    // The record of a bound control; nothing for a control that has none.
+    TBinding* BindingOf(const QObject* control)
+    {
+        const auto found = Bindings.find(control);
+        return found == Bindings.end() ? nullptr : &found->second;
+    }
+};
