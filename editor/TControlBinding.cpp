@@ -248,7 +248,9 @@ void TControlBinding::UpdateRulRows()
             } else {
                 binding->Arg = msn;
                 if (auto* label = qobject_cast<QLabel*>(rowControl)) {
+                    // A label waits for no answer: dimmed with the old number, it shows the new one plainly.
                     label->setText(msn);
+                    label->setEnabled(true);
                 } else {
                     if (auto* field = qobject_cast<QLineEdit*>(rowControl))
                         TForwardingRows::FitTarget(*field, binding->Tag, msn);

@@ -1,0 +1,499 @@
+// The live window against quorvan-sim: the real form, link, worker and simulator, driven as a user
+// would with keys, focus changes and clicks; boxes are answered by the scripted dialogs.
+#include "LinkPeer.h"
+#include "ScriptedDialogs.h"
+#include "SimProcess.h"
+#include "StartupValues.h"
+#include "TLed.h"
+#include "TRahmen.h"
+#include "TWindowMessageSink.h"
+#include "VexaComm.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+using namespace std::chrono_literals;
+
+Q_DECLARE_METATYPE(TButton)
+
+namespace {
+
+const QColor Red(255, 0, 0);
+
+// One window on one freshly started simulator.
+class TLive
+{
+public:
+    bool Start(QStringList simArgs = {}, bool resetAtStart = false)
+    {
+        if (!m_Dir.isValid())
+            return false;
+        simArgs << "--rate"
+                << "38400"
+                << "--calls-per-minute"
+                << "0"
+                << "--restart-ms"
+                << "50"
+                << "--log" << LogPath();
+        if (!m_Sim.Start(simArgs))
+            return false;
+        Values.PortName = m_Sim.Path();
+        Values.CurrencyText = QStringLiteral("Pf");
+        Values.LanguageText = QStringLiteral("deutsch");
+        Values.ResetAtStart = resetAtStart;
+        Window = std::make_unique<TRahmen>();
+        const std::string device = m_Sim.Path().toStdString();
+        Window->Rahmen_OnCreate(
+            Values, Dialogs,
+            [device, this](TMessageSink& sink) {
+                TLinkConfig config;
+                config.DevicePath = device;
+                config.TraceEnabled = &Values.TraceEnabled;
+                config.Timing = ShortTiming();
+                config.Timing.ReadTimeout = m_ReadTimeout;
+                config.Timing.RestartSeconds = 1;
+                return TVexaComm::Create(config, sink);
+            },
+            SettingsPath());
+        Window->show();
+        Window->activateWindow();
+        return QTest::qWaitForWindowActive(Window.get());
+    }
+
+    // Waits until the start-up batch has been answered: every registered control and every forwarding
+    // row in use is enabled again, and the link is idle.
+    bool WaitFilled()
+    {
+        return QTest::qWaitFor([this] { return Filled(); }, 20000);
+    }
+
+    bool Filled() const
+    {
+        if (!Get<QTabWidget>("Notebook_Vexa")->isEnabled() || Get<TLed>("Led_Vexa")->LedCondition())
+            return false;
+        static const QStringList registered = {"P", "PC", "L", "K", "I", "S"};
+        for (const QWidget* control : Window->findChildren<QWidget*>()) {
+            const QString set = control->property("handlers").toString();
+            const bool rowInUse = set.endsWith(u'R') && !control->isHidden();
+            if ((registered.contains(set) || rowInUse) && !control->isEnabled()) {
+                if (qEnvironmentVariableIsSet("DEBUG_FILLED"))
+                    qWarning() << "waiting" << control->objectName();
+                return false;
+            }
+        }
+        return true;
+    }
+
+    template <typename T = QWidget> T* Get(const char* name) const
+    {
+        T* control = Window->findChild<T*>(QLatin1String(name));
+        if (!control)
+            qFatal("no control %s", name);
+        return control;
+    }
+
+    // The command lines the simulator received, in order, without the CR.
+    QStringList Commands() const
+    {
+        QFile log(LogPath());
+        QStringList commands;
+        if (!log.open(QIODevice::ReadOnly))
+            return commands;
+        for (const QByteArray& line : log.readAll().split('\n')) {
+            const int mark = line.indexOf(" < ");
+            if (mark >= 0)
+                commands << QString::fromLatin1(line.mid(mark + 3)).remove(QStringLiteral("<0D>"));
+        }
+        return commands;
+    }
+
+    // Commands received after the first `skip` ones.
+    QStringList CommandsSince(qsizetype skip) const { return Commands().mid(skip); }
+
+    bool WaitForCommand(const QString& command, int timeoutMs = 10000) const
+    {
+        return QTest::qWaitFor([&] { return Commands().contains(command); }, timeoutMs);
+    }
+
+    // Leaves the field with the Tab key, as a user moves on.
+    void Leave(QWidget* field) const
+    {
+        field->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(field, Qt::Key_Tab);
+    }
+
+    QString SettingsPath() const { return m_Dir.filePath(QStringLiteral("vexa.INI")); }
+    void SetReadTimeout(std::chrono::milliseconds timeout) { m_ReadTimeout = timeout; }
+
+    TStartupValues Values;
+    TScriptedDialogs Dialogs;
+    std::unique_ptr<TRahmen> Window;
+
+private:
+    QString LogPath() const { return m_Dir.filePath(QStringLiteral("sim.log")); }
+
+    QTemporaryDir m_Dir;
+    TSimProcess m_Sim;
+    std::chrono::milliseconds m_ReadTimeout = 3s;
+};
+
+QString Read(const QString& operand)
+{
+    return QStringLiteral("AT&HP\"%1?\"").arg(operand);
+}
+
+QString Write(const QString& operand)
+{
+    return QStringLiteral("AT&HP\"%1\"").arg(operand);
+}
+
+} // namespace
+
+class TestRahmenLive : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void startupFillsTheWindowInFormOrder()
+    {
+        TLive live;
+        QVERIFY(live.Start());
+        QVERIFY(live.WaitFilled());
+
+        const QStringList commands = live.Commands();
+        const qsizetype start = commands.indexOf(QStringLiteral("AT&F"));
+        QVERIFY(start >= 0);
+        const QStringList first = {"AT&F",        "ATI4",         Read("99913"),  Read("9971"),
+                                   Read("99912"), Read("99919"),  Read("9912"),   Read("9973"),
+                                   Read("99212"), Read("992212"), Read("99911/1")};
+        QCOMPARE(commands.mid(start, first.size()), first);
+        // The firmware version is the last control of the form; the forwarding rows follow it, read
+        // with the MSNs the device confirmed.
+        const qsizetype version = commands.indexOf(QStringLiteral("ATI0"));
+        QVERIFY(version > start);
+        const QString msn = live.Get<QLineEdit>("Edit_Port1_isMSN")->text();
+        QVERIFY(!msn.isEmpty());
+        QCOMPARE(commands.mid(version + 1, 5),
+                 QStringList({Read("995002/" + msn), Read("995001/" + msn), Read("995032/" + msn),
+                              Read("995031/" + msn), Read("99511/" + msn)}));
+        // Answers shown are never written back.
+        for (const QString& command : commands)
+            QVERIFY2(!command.contains(u'='), qPrintable(command));
+
+        QCOMPARE(live.Get<QTabWidget>("Notebook_Vexa")->currentWidget()->objectName(),
+                 QStringLiteral("Page_Setup"));
+        QVERIFY(live.Get<QLabel>("Label_Modell")->text().contains(QStringLiteral("Quorvan")));
+        QCOMPARE(live.Get<QComboBox>("Combo_BaudRate")->currentText(), QStringLiteral("38400"));
+        QCOMPARE(live.Get<QLabel>("Label_MSN_isRul1")->text(), msn);
+        QVERIFY(live.Get<QLabel>("Label_MSN_isRul5")->isHidden());
+        QVERIFY(live.Dialogs.Asked().isEmpty());
+    }
+
+    void msnChangeReachesTheDeviceAndRebuildsTheRows()
+    {
+        TLive live;
+        QVERIFY(live.Start());
+        QVERIFY(live.WaitFilled());
+        auto* field = live.Get<QLineEdit>("Edit_Port2_isMSN");
+        const QString oldMsn = field->text();
+        auto* row = live.Get<QLabel>("Label_MSN_isRul2");
+        QCOMPARE(row->text(), oldMsn);
+
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, QStringLiteral("5550"));
+        QCOMPARE(field->palette().color(QPalette::Text), Red);
+        const qsizetype before = live.Commands().size();
+        live.Leave(field);
+        QVERIFY(!field->isEnabled());
+        QVERIFY(!live.Get("CheckBox_Amt_isRul2")->isEnabled()); // the old number's row waits too
+
+        QVERIFY(QTest::qWaitFor([&] { return live.Filled(); }, 10000));
+        QCOMPARE(field->text(), QStringLiteral("5550"));
+        QVERIFY(field->palette().color(QPalette::Text) != Red);
+        QCOMPARE(row->text(), QStringLiteral("5550"));
+        const QStringList sent = live.CommandsSince(before);
+        QCOMPARE(sent.first(), Write("99911/2=5550"));
+        QVERIFY(sent.contains(Read("995002/5550")));
+        QVERIFY(sent.contains(Read("99511/5550")));
+        QVERIFY(!sent.contains(Read("995002/" + oldMsn)));
+    }
+
+    void keysInAChangedField()
+    {
+        TLive live;
+        QVERIFY(live.Start());
+        QVERIFY(live.WaitFilled());
+        auto* field = live.Get<QLineEdit>("Edit_Vorwahl");
+        const QString confirmed = field->text();
+
+        // Escape restores the confirmed value; typing the old text back also ends the edit.
+        field->setFocus();
+        QTest::keyClicks(field, QStringLiteral("9"));
+        QCOMPARE(field->palette().color(QPalette::Text), Red);
+        QTest::keyClick(field, Qt::Key_Escape);
+        QCOMPARE(field->text(), confirmed);
+        QVERIFY(field->palette().color(QPalette::Text) != Red);
+        QTest::keyClicks(field, QStringLiteral("9"));
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QVERIFY(field->palette().color(QPalette::Text) != Red);
+
+        // Enter sends the change once, however the field is left afterwards.
+        const qsizetype before = live.Commands().size();
+        QTest::keyClicks(field, QStringLiteral("7"));
+        QTest::keyClick(field, Qt::Key_Enter);
+        QVERIFY(!field->isEnabled());
+        QVERIFY(QTest::qWaitFor([&] { return field->isEnabled(); }, 10000));
+        live.Leave(field);
+        QTest::qWait(200);
+        QCOMPARE(live.CommandsSince(before), QStringList({Write("99919=" + confirmed + "7")}));
+        QCOMPARE(field->text(), confirmed + "7");
+    }
+
+    void silenceAsksTheUser_data()
+    {
+        QTest::addColumn<TButton>("answer");
+        QTest::newRow("retry") << TButton::Retry;
+        QTest::newRow("ignore") << TButton::Ignore;
+    }
+
+    void silenceAsksTheUser()
+    {
+        QFETCH(TButton, answer);
+        TLive live;
+        live.SetReadTimeout(500ms);
+        live.Dialogs.QueueAnswer(answer);
+        // The device's third command line after the rate search is the first control's read.
+        QVERIFY(live.Start({"--fault-silent-on", "4"}));
+        QVERIFY(QTest::qWaitFor([&] { return !live.Dialogs.Asked().isEmpty(); }, 10000));
+        const TScriptedDialogs::TAsked asked = live.Dialogs.Asked().first();
+        QCOMPARE(asked.Kind, TBoxKind::Error);
+        QCOMPARE(asked.Buttons, TButtonSet::AbortRetryIgnore);
+        QCOMPARE(asked.Text, QStringLiteral("QuorVan antwortet nicht\n\r (Edit_FernprogMSN)"));
+
+        auto* field = live.Get<QLineEdit>("Edit_FernprogMSN");
+        auto* next = live.Get<QLineEdit>("Edit_Codewort");
+        QVERIFY(QTest::qWaitFor([&] { return next->isEnabled(); }, 10000));
+        QTest::qWait(100);
+        QCOMPARE(field->isEnabled(), answer == TButton::Retry);
+        QCOMPARE(live.Commands().count(Read("99913")), answer == TButton::Retry ? 2 : 1);
+    }
+
+    void resetOptionQueuesTheResetBeforeTheStart()
+    {
+        TLive live;
+        QVERIFY(live.Start({}, true));
+        QVERIFY(live.WaitFilled());
+        QVERIFY(!live.Values.ResetAtStart);
+        const QStringList commands = live.Commands();
+        const qsizetype start = commands.indexOf(QStringLiteral("AT&F"));
+        QVERIFY(start >= 0);
+        QCOMPARE(commands.mid(start, 5), QStringList({"AT&F", "AT&HU", "AT", "AT&F", "ATI4"}));
+    }
+
+    void rateChangeFromTheSetupPage()
+    {
+        TLive live;
+        QVERIFY(live.Start());
+        QVERIFY(live.WaitFilled());
+        auto* rates = live.Get<QComboBox>("Combo_BaudRate");
+
+        qsizetype before = live.Commands().size();
+        rates->setCurrentIndex(rates->findText(QStringLiteral("38400")));
+        QTest::qWait(200);
+        QCOMPARE(live.CommandsSince(before), QStringList());
+
+        rates->setCurrentIndex(rates->findText(QStringLiteral("57600")));
+        QVERIFY(!rates->isEnabled());
+        QVERIFY(QTest::qWaitFor([&] { return rates->isEnabled(); }, 10000));
+        QCOMPARE(rates->currentText(), QStringLiteral("57600"));
+        QCOMPARE(live.CommandsSince(before), QStringList({"AT&HX57600", "AT"}));
+
+        before = live.Commands().size();
+        live.Get<QPushButton>("Button_AnlageSumme")->click(); // the device still answers
+        QVERIFY(live.WaitForCommand(Read("992211/4")));
+    }
+
+    void lcdPairIsReadAgainAfterASwitchOn()
+    {
+        TLive live;
+        QVERIFY(live.Start());
+        QVERIFY(live.WaitFilled());
+        live.Window->findChild<QTimer*>(QStringLiteral("Timer_LCD"))->setInterval(100);
+        auto* box = live.Get<QCheckBox>("CheckBox_LCD6");
+        QVERIFY(!box->isChecked());
+
+        const qsizetype before = live.Commands().size();
+        box->click();
+        QVERIFY(live.WaitForCommand(Read("9955/6"), 5000));
+        QTest::qWait(300);
+        QCOMPARE(live.CommandsSince(before),
+                 QStringList({Write("9955/6=1"), Read("9955/4"), Read("9955/6")}));
+    }
+
+    void closeWritesTheSettingsBack()
+    {
+        TLive live;
+        live.Values.RefreshIndex = 7; // out of range: "manuell"
+        QVERIFY(live.Start());
+        QCOMPARE(live.Get<QComboBox>("Combo_Refresh")->currentText(), QStringLiteral("manuell"));
+        QVERIFY(!live.Window->findChild<QTimer*>(QStringLiteral("Timer_Summen"))->isActive());
+        QVERIFY(live.WaitFilled());
+        live.Get<QComboBox>("Combo_Refresh")->setCurrentIndex(1);
+        auto* timer = live.Window->findChild<QTimer*>(QStringLiteral("Timer_Summen"));
+        QVERIFY(timer->isActive());
+        QCOMPARE(timer->interval(), 10000);
+
+        QVERIFY(live.Window->close());
+        QSettings settings(live.SettingsPath(), QSettings::IniFormat);
+        settings.beginGroup(QStringLiteral("VEXA"));
+        QCOMPARE(settings.value(QStringLiteral("PORT")).toString(), live.Values.PortName);
+        QCOMPARE(settings.value(QStringLiteral("CURRENCY")).toString(), QStringLiteral("Pf"));
+        QCOMPARE(settings.value(QStringLiteral("REFRESH")).toInt(), 1);
+    }
+
+    void chargeReset_data()
+    {
+        QTest::addColumn<TButton>("answer");
+        QTest::newRow("confirmed") << TButton::Ok;
+        QTest::newRow("cancelled") << TButton::Cancel;
+    }
+
+    void chargeReset()
+    {
+        QFETCH(TButton, answer);
+        TLive live;
+        live.Dialogs.QueueAnswer(answer);
+        QVERIFY(live.Start());
+        QVERIFY(live.WaitFilled());
+        auto* notebook = live.Get<QTabWidget>("Notebook_Vexa");
+        notebook->setCurrentWidget(live.Get("Page_Port2"));
+        auto* reset = live.Get<QPushButton>("Button_Port2Null");
+
+        const qsizetype before = live.Commands().size();
+        reset->click();
+        QCOMPARE(live.Dialogs.Asked().last().Text, QStringLiteral("Port2: Gebührensumme wirklich löschen?"));
+        if (answer == TButton::Cancel) {
+            QVERIFY(reset->isEnabled());
+            QTest::qWait(200);
+            QCOMPARE(live.CommandsSince(before), QStringList());
+            return;
+        }
+        QVERIFY(!reset->isEnabled());
+        QVERIFY(QTest::qWaitFor([&] { return reset->isEnabled(); }, 10000));
+        QCOMPARE(live.CommandsSince(before), QStringList({Read("992212"), Read("992211/1"), Write("992221/2"),
+                                                          Read("992211/3"), Read("992211/4"), "AT"}));
+        QVERIFY(live.Get<QPushButton>("Button_Port2Summe")->text().endsWith(QStringLiteral(" Pf")));
+    }
+
+    void currencyTextGoesToEveryRow()
+    {
+        TLive live;
+        QVERIFY(live.Start());
+        QVERIFY(live.WaitFilled());
+        auto* field = live.Get<QLineEdit>("Edit_Port3Einheit");
+        const QString sum = live.Get<QPushButton>("Button_AnlageSumme")->text().section(u' ', 0, 0);
+
+        const qsizetype before = live.Commands().size();
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, QStringLiteral("Öre"));
+        QTest::keyClick(field, Qt::Key_Return);
+        QCOMPARE(live.Values.CurrencyText, QStringLiteral("Öre"));
+        for (const char* name : {"Edit_AnlageEinheit", "Edit_Port1Einheit", "Edit_Port4Einheit"})
+            QCOMPARE(live.Get<QLineEdit>(name)->text(), QStringLiteral("Öre"));
+        QCOMPARE(live.Get<QPushButton>("Button_AnlageSumme")->text(), sum + QStringLiteral(" Öre"));
+
+        QTest::keyClicks(field, QStringLiteral("x"));
+        QTest::keyClick(field, Qt::Key_Escape);
+        QCOMPARE(field->text(), QStringLiteral("Öre"));
+        QTest::qWait(100);
+        QCOMPARE(live.CommandsSince(before), QStringList());
+    }
+
+    void allForwardingOff()
+    {
+        TLive live;
+        live.Dialogs.QueueAnswer(TButton::Ok);
+        QVERIFY(live.Start());
+        QVERIFY(live.WaitFilled());
+        const QString msn1 = live.Get<QLabel>("Label_MSN_isRul1")->text();
+        const QString msn2 = live.Get<QLabel>("Label_MSN_isRul2")->text();
+        QVERIFY(live.Get<QLabel>("Label_MSN_isRul3")->isHidden());
+        auto* button = live.Get<QPushButton>("Button_RulAus");
+
+        const qsizetype before = live.Commands().size();
+        button->click();
+        QCOMPARE(live.Dialogs.Asked().last().Text, QStringLiteral("Alle Rufumleitungen ausschalten?"));
+        QVERIFY(QTest::qWaitFor([&] { return button->isEnabled(); }, 10000));
+        QCOMPARE(live.CommandsSince(before),
+                 QStringList({Write("99509"), Read("995001/" + msn1), Read("995031/" + msn1),
+                              Read("99511/" + msn1), Read("995001/" + msn2), Read("995031/" + msn2),
+                              Read("99511/" + msn2), "AT"}));
+    }
+
+    void forwardingTargetFitsTheCommandLine()
+    {
+        TLive live;
+        QVERIFY(live.Start());
+        QVERIFY(live.WaitFilled());
+        auto* msn = live.Get<QLineEdit>("Edit_Port1_isMSN");
+        msn->setFocus();
+        msn->selectAll();
+        QTest::keyClicks(msn, QStringLiteral("123456789012"));
+        live.Leave(msn);
+        QVERIFY(QTest::qWaitFor([&] { return live.Filled(); }, 10000));
+        QCOMPARE(live.Get<QLabel>("Label_MSN_isRul1")->text(), QStringLiteral("123456789012"));
+
+        // With a 12-digit MSN, 12 digits of target still make a line of 39 characters.
+        auto* target = live.Get<QLineEdit>("Edit_Amt_isRul1");
+        target->setFocus();
+        target->selectAll();
+        QTest::keyClicks(target, QStringLiteral("0123456789012345"));
+        QCOMPARE(target->text(), QStringLiteral("012345678901"));
+        const qsizetype before = live.Commands().size();
+        live.Leave(target);
+        QVERIFY(QTest::qWaitFor([&] { return target->isEnabled(); }, 10000));
+        const QString sent = live.CommandsSince(before).value(0);
+        QCOMPARE(sent, Write("995002/123456789012=012345678901"));
+        QCOMPARE(sent.size(), 39);
+    }
+
+    void requestTheLinkRefusedIsReportedAndReadBack()
+    {
+        TLive live;
+        QVERIFY(live.Start());
+        QVERIFY(live.WaitFilled());
+        auto* field = live.Get<QLineEdit>("Edit_Vorwahl");
+        field->setEnabled(false);
+        TLinkMessage done;
+        done.Msg = WM_REQUESTDONE;
+        done.Request = std::make_unique<TRequest>();
+        done.Request->Command = "AT&HP\"99919=0123456789012345678901234567\"";
+        done.Request->Answer = "?";
+        done.Request->Sender = field;
+        done.Request->ParamTag = 1042;
+        done.Request->Refused = true;
+        TWindowMessageSink(live.Window.get()).Post(std::move(done));
+
+        const qsizetype before = live.Commands().size();
+        QVERIFY(QTest::qWaitFor([&] { return field->isEnabled(); }, 10000));
+        const TScriptedDialogs::TAsked asked = live.Dialogs.Asked().last();
+        QCOMPARE(asked.Kind, TBoxKind::Error);
+        QVERIFY(asked.Text.contains(QStringLiteral("Edit_Vorwahl")));
+        QVERIFY(asked.Text.contains(QStringLiteral("39")));
+        QCOMPARE(live.CommandsSince(before), QStringList({Read("99919")}));
+    }
+};
+
+QTEST_MAIN(TestRahmenLive)
+#include "tst_RahmenLive.moc"
