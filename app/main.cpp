@@ -1,6 +1,8 @@
 // Vexa: configures the Quorvan telephone system over its serial line.
 #include <QApplication>
 
+#include "ArgumentScan.h"
+#include "ConsoleDialogs.h"
 #include "OpenLink.h"
 #include "SettingsFile.h"
 #include "Startup.h"
@@ -10,19 +12,43 @@
 #include "TWindowMessageSink.h"
 #include "VexaComm.h"
 
+namespace {
+
+// Whether Qt can be expected to start its window. A platform the user named may need no display
+// (offscreen, eglfs), so Qt is trusted with it.
+bool DisplayAvailable(const QStringList& arguments)
+{
+    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || arguments.contains(QStringLiteral("-platform")) ||
+        arguments.contains(QStringLiteral("--platform")))
+        return true;
+    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    const QString self = QCoreApplication::applicationFilePath();
-    TQtDialogs dialogs;
+    const QStringList arguments = TypedArguments(argc, argv);
     TStartupValues& values = StartupValues();
-    RunStartup(values, self, QCoreApplication::arguments().mid(1), dialogs);
+    QString settingsFile;
+    if (!DisplayAvailable(arguments)) {
+        // Qt would end the process before any box could be shown: the start-up's own ends (the usage
+        // text, an unreadable settings file) are told on standard error instead.
+        const QCoreApplication console(argc, argv);
+        TConsoleDialogs dialogs(QCoreApplication::applicationFilePath());
+        settingsFile = RunStartup(values, QCoreApplication::applicationFilePath(), arguments, dialogs);
+    }
+    // Without a display, Qt reports here that there is none.
+    QApplication app(argc, argv);
+    TQtDialogs dialogs;
+    if (settingsFile.isEmpty())
+        settingsFile = RunStartup(values, QCoreApplication::applicationFilePath(), arguments, dialogs);
 
     TRahmen window;
     TWindowMessageSink sink(&window);
     const std::unique_ptr<TVexaComm> link = OpenLink(values, sink, dialogs);
     window.show();
     const int result = QApplication::exec();
-    SaveSettings(values, SettingsFilePath(self));
+    SaveSettings(values, settingsFile);
     return result;
 }
