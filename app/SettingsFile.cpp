@@ -53,7 +53,8 @@ QString SettingsFileLocation(const QString& executablePath, const QString& confi
 
 QString SettingsFileLocation(const QString& executablePath)
 {
-    return SettingsFileLocation(executablePath, QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation));
+    return SettingsFileLocation(executablePath,
+                                QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation));
 }
 
 int32_t ProfileInt(const QString& text)

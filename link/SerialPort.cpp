@@ -235,7 +235,8 @@ void TSerialPort::Drain()
     for (auto progress = Clock::now(); queued > 0 && Clock::now() - progress < m_WriteTimeout;) {
         // Look again when the queued bytes should be gone, at the latest after the write time-out.
         const Clock::duration lineTime = LineTime(queued, m_CurRate);
-        WaitOut(Clock::now() + std::clamp<Clock::duration>(lineTime, std::chrono::milliseconds(1), m_WriteTimeout));
+        WaitOut(Clock::now() +
+                std::clamp<Clock::duration>(lineTime, std::chrono::milliseconds(1), m_WriteTimeout));
         const std::size_t left = queuedBytes();
         if (left < queued)
             progress = Clock::now();

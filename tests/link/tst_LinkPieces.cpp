@@ -260,10 +260,18 @@ private slots:
                               << "< AT&HP\"9971=****\"";
         QTest::newRow("read command has nothing to hide") << "> AT&HP\"9971?\""
                                                           << "> AT&HP\"9971?\"";
-        QTest::newRow("NUL before the code") << QString::fromLatin1("< \0" "9971?:1234", 13)
-                                             << QString::fromLatin1("< \0" "9971?:****", 13);
-        QTest::newRow("NUL inside the code") << QString::fromLatin1("< 99\0" "71?:1234", 13)
-                                             << QString::fromLatin1("< 99\0" "71?:****", 13);
+        QTest::newRow("NUL before the code") << QString::fromLatin1("< \0"
+                                                                    "9971?:1234",
+                                                                    13)
+                                             << QString::fromLatin1("< \0"
+                                                                    "9971?:****",
+                                                                    13);
+        QTest::newRow("NUL inside the code") << QString::fromLatin1("< 99\0"
+                                                                    "71?:1234",
+                                                                    13)
+                                             << QString::fromLatin1("< 99\0"
+                                                                    "71?:****",
+                                                                    13);
         QTest::newRow("garbled echo without a mark") << "< AT&HP\"9971 1234"
                                                      << "< AT&HP\"**** ****";
         QTest::newRow("other line") << "< OK"
