@@ -33,3 +33,11 @@ TArgumentScan ScanArguments(const QStringList& arguments)
     }
     return scan;
 }
+
+QStringList TypedArguments(int argc, const char* const* argv)
+{
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    return arguments;
+}

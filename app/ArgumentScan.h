@@ -15,3 +15,7 @@ struct TArgumentScan
 
 // arguments: without the program's own path.
 TArgumentScan ScanArguments(const QStringList& arguments);
+
+// The arguments as the user typed them, without the program's own path. Taken before the application
+// object exists: Qt removes its own options (-reverse, -style X, ...) from argv.
+QStringList TypedArguments(int argc, const char* const* argv);

@@ -1,4 +1,5 @@
 #include "FatalEnd.h"
+#include "SerialPort.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -12,5 +13,7 @@ void FatalEnd(TDialogs& dialogs, TBoxKind kind, const QString& text)
 void EndAtOnce()
 {
     std::fflush(nullptr);
+    // No destructor closes the port: its exclusive lock would outlive the process on a bridge.
+    ReleasePortsForExit();
     std::_Exit(0);
 }

@@ -4,8 +4,10 @@
 #include "StartupValues.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
+#include <QStandardPaths>
 #include <algorithm>
 #include <limits>
 
@@ -41,6 +43,20 @@ QString SettingsFilePath(const QString& executablePath)
     return info.absoluteDir().absoluteFilePath(name + startup::SettingsSuffix);
 }
 
+QString SettingsFileLocation(const QString& executablePath, const QString& configFolder)
+{
+    const QFileInfo beside(SettingsFilePath(executablePath));
+    if (beside.exists() || QFileInfo(beside.absolutePath()).isWritable())
+        return beside.absoluteFilePath();
+    return QDir(configFolder).absoluteFilePath(beside.fileName());
+}
+
+QString SettingsFileLocation(const QString& executablePath)
+{
+    return SettingsFileLocation(executablePath,
+                                QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation));
+}
+
 int32_t ProfileInt(const QString& text)
 {
     qsizetype i = 0;
@@ -57,16 +73,23 @@ int32_t ProfileInt(const QString& text)
     return int32_t(value);
 }
 
-void LoadSettings(TStartupValues& values, const QString& settingsPath)
+bool LoadSettings(TStartupValues& values, const QString& settingsPath)
 {
+    // QSettings takes a file it cannot read for an empty one; the save at close would then fail.
+    if (QFileInfo::exists(settingsPath)) {
+        QFile file(settingsPath);
+        if (!QFileInfo(settingsPath).isFile() || !file.open(QIODevice::ReadOnly))
+            return false;
+    }
     // Only read, so the settings object has nothing to write back when it goes.
     QSettings settings(settingsPath, QSettings::IniFormat);
     settings.beginGroup(startup::SettingsGroup);
-    values.PortName = NormalizePortName(CutText(ReadText(settings, startup::KeyPort, startup::DefaultPort)));
+    values.PortName = NormalizePortName(ReadText(settings, startup::KeyPort, startup::DefaultPort));
     values.CurrencyText = CutText(ReadText(settings, startup::KeyCurrency, startup::DefaultCurrency));
     values.LanguageText = CutText(ReadText(settings, startup::KeyLanguage, startup::DefaultLanguage));
     values.RefreshIndex =
         ProfileInt(ReadText(settings, startup::KeyRefresh, QString::number(startup::DefaultRefresh)));
+    return true;
 }
 
 void SaveSettings(const TStartupValues& values, const TSettingsWriter& write)
@@ -78,6 +101,8 @@ void SaveSettings(const TStartupValues& values, const TSettingsWriter& write)
 
 void SaveSettings(const TStartupValues& values, const QString& settingsPath)
 {
+    // The user's configuration folder may not exist yet.
+    QDir().mkpath(QFileInfo(settingsPath).absolutePath());
     QSettings settings(settingsPath, QSettings::IniFormat);
     settings.beginGroup(startup::SettingsGroup);
     // Each write goes to the file at once, so a failure is seen where it happens and stops the rest.

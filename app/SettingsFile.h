@@ -1,5 +1,5 @@
 #pragma once
-// The program's own settings file: an INI file beside the executable, named after it.
+// The program's own settings file: an INI file named after the executable, beside it where it can be.
 #include <QString>
 #include <functional>
 
@@ -8,9 +8,16 @@ struct TStartupValues;
 // The executable's full path with its extension replaced by ".INI" (appended when there is none).
 QString SettingsFilePath(const QString& executablePath);
 
-// Reads PORT, CURRENCY, LANGUAGE and REFRESH, with their defaults for anything missing or unreadable.
+// Where the settings live: the file beside the executable when it is there or can be made there (a
+// build tree); otherwise, as beside an installed program, the file of that name in configFolder.
+QString SettingsFileLocation(const QString& executablePath, const QString& configFolder);
+// The same with the user's configuration folder (QStandardPaths); needs the application object.
+QString SettingsFileLocation(const QString& executablePath);
+
+// Reads PORT, CURRENCY, LANGUAGE and REFRESH, with their defaults for anything missing; false, with
+// nothing read, when the file exists but cannot be read (no permission, a folder of that name).
 // Never writes: a process that ends without saving leaves the file as it found it.
-void LoadSettings(TStartupValues& values, const QString& settingsPath);
+bool LoadSettings(TStartupValues& values, const QString& settingsPath);
 
 // Writes one key and tells whether it reached the file.
 using TSettingsWriter = std::function<bool(const QString& key, const QString& value)>;

@@ -5,12 +5,14 @@
 #include "StartupConstants.h"
 #include "StartupValues.h"
 
-void RunStartup(TStartupValues& values, const QString& executablePath, const QStringList& arguments,
-                TDialogs& dialogs)
+QString RunStartup(TStartupValues& values, const QString& executablePath, const QStringList& arguments,
+                   TDialogs& dialogs)
 {
+    const QString settingsFile = SettingsFileLocation(executablePath);
     values.TraceEnabled = false;
     values.ResetAtStart = false;
-    LoadSettings(values, SettingsFilePath(executablePath));
+    if (!LoadSettings(values, settingsFile))
+        FatalEnd(dialogs, TBoxKind::Error, settingsFile + startup::SettingsErrorSuffix);
 
     const TArgumentScan scan = ScanArguments(arguments);
     if (scan.UsageWanted)
@@ -19,4 +21,5 @@ void RunStartup(TStartupValues& values, const QString& executablePath, const QSt
         values.PortName = *scan.PortName;
     values.TraceEnabled = scan.TraceEnabled;
     values.ResetAtStart = scan.ResetAtStart;
+    return settingsFile;
 }

@@ -5,7 +5,9 @@
 class TDialogs;
 struct TStartupValues;
 
-// arguments: without the program's own path. A request for the usage text shows it and ends the
-// process (exit code 0, nothing saved); otherwise the routine returns with the values filled in.
-void RunStartup(TStartupValues& values, const QString& executablePath, const QStringList& arguments,
-                TDialogs& dialogs);
+// arguments: as typed, without the program's own path. A settings file that exists but cannot be read
+// ends the process with an error naming it, and a request for the usage text shows it and ends the
+// process (exit code 0, nothing saved); otherwise the routine fills in the values and returns the
+// settings file to save them into at close. Needs the application object.
+QString RunStartup(TStartupValues& values, const QString& executablePath, const QStringList& arguments,
+                   TDialogs& dialogs);

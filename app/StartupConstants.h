@@ -19,8 +19,12 @@ inline constexpr QLatin1StringView DefaultCurrency{"Pf"};
 inline constexpr QLatin1StringView DefaultLanguage{"deutsch"};
 inline constexpr int DefaultRefresh = 0;
 
-// Texts from the settings file are cut to this length; a device name typed on the command line is not.
+// Texts from the settings file are cut to this length. The device name is not: a stable device path
+// (/dev/serial/by-id/...) is longer, and a cut one never opens.
 inline constexpr qsizetype SettingsTextLength = 39;
+
+// Follows the settings file's path when the file exists but cannot be read; the blank is part of it.
+inline constexpr QLatin1StringView SettingsErrorSuffix{" nicht lesbar"};
 
 // COMn names the n-th serial port, n = 1 .. MaxComNumber; COM1 is /dev/ttyS0.
 inline constexpr QLatin1StringView ComPrefix{"COM"};

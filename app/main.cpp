@@ -1,6 +1,7 @@
 // Vexa: configures the Quorvan telephone system over its serial line.
 #include <QApplication>
 
+#include "ArgumentScan.h"
 #include "ConsoleDialogs.h"
 #include "OpenLink.h"
 #include "SettingsFile.h"
@@ -11,27 +12,48 @@
 #include "VexaComm.h"
 
 namespace {
-// Scripted runs (the tests, a demo without a person) answer every box on the terminal instead.
-std::unique_ptr<TDialogs> MakeDialogs(const QString& self, QWidget* parent)
+
+// Whether Qt can be expected to start its window. A platform the user named may need no display
+// (offscreen, eglfs), so Qt is trusted with it.
+bool DisplayAvailable(const QStringList& arguments)
+{
+    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || arguments.contains(QStringLiteral("-platform")) ||
+        arguments.contains(QStringLiteral("--platform")))
+        return true;
+    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+// Scripted runs (the tests, a demo without a person) answer every box on standard error instead.
+std::unique_ptr<TDialogs> MakeDialogs(QWidget* parent)
 {
     if (qEnvironmentVariableIsSet("VEXA_CONSOLE_DIALOGS"))
-        return std::make_unique<TConsoleDialogs>(self);
+        return std::make_unique<TConsoleDialogs>(QCoreApplication::applicationFilePath());
     return std::make_unique<TQtDialogs>(parent);
 }
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    const QString self = QCoreApplication::applicationFilePath();
+    const QStringList arguments = TypedArguments(argc, argv);
     TStartupValues& values = StartupValues();
-    RunStartup(values, self, QCoreApplication::arguments().mid(1), *MakeDialogs(self, nullptr));
+    QString settingsFile;
+    if (!DisplayAvailable(arguments)) {
+        // Qt would end the process before any box could be shown: the start-up's own ends (the usage
+        // text, an unreadable settings file) are told on standard error instead.
+        const QCoreApplication console(argc, argv);
+        TConsoleDialogs dialogs(QCoreApplication::applicationFilePath());
+        settingsFile = RunStartup(values, QCoreApplication::applicationFilePath(), arguments, dialogs);
+    }
+    // Without a display, Qt reports here that there is none.
+    QApplication app(argc, argv);
+    if (settingsFile.isEmpty())
+        settingsFile = RunStartup(values, QCoreApplication::applicationFilePath(), arguments, *MakeDialogs(nullptr));
 
     TRahmen window;
-    const std::unique_ptr<TDialogs> dialogs = MakeDialogs(self, &window);
+    const std::unique_ptr<TDialogs> dialogs = MakeDialogs(&window);
     window.Rahmen_OnCreate(
-        values, *dialogs, [&](TMessageSink& sink) { return OpenLink(values, sink, *dialogs); },
-        SettingsFilePath(self));
+        values, *dialogs, [&](TMessageSink& sink) { return OpenLink(values, sink, *dialogs); }, settingsFile);
     window.show();
     return QApplication::exec();
 }

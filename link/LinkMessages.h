@@ -13,7 +13,10 @@ struct TRequest
     std::string Prefix;
     std::string Answer;
     TRequest* NextRequest = nullptr;
-    QObject* Sender = nullptr; // not owned; named in the trace and handed back
+    // Not owned, and never looked at by the worker: only handed back, so the window knows whom the
+    // answer is for. The sender may be renamed or deleted while the request waits.
+    QObject* Sender = nullptr;
+    std::string SenderName; // for the trace; taken from Sender on the window thread when queued
     int32_t ParamTag = 0;
     bool Refused = false; // never sent: the link answers it with "?" itself
 };

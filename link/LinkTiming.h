@@ -11,6 +11,7 @@ struct TLinkTiming
     ms WriteTimeout{200};  // a write gives up after this long without progress
     ms RequestDelay{50};   // after taking a request, before sending it
     ms RateSettle{100};    // around every rate change and in the rate search
+    ms FlushBudget{100};   // the input flush gives up on a line that keeps sending after this long
     ms LoaderAnswerDelay{
         2000};               // before reading the loader's question, and before looking for a waiting loader
     ms RestartStep{250};     // one progress step of the restart wait (four per second)

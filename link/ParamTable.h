@@ -104,6 +104,12 @@ inline constexpr std::array<uint32_t, 12> RateTable = {
 inline constexpr uint32_t FirstRateIndex = 1;
 inline constexpr uint32_t LastRateIndex = 11;
 
+constexpr bool IsParamTag(int32_t tag)
+{
+    return tag >= FirstParamTag && tag <= LastParamTag;
+}
+
+// tag: a parameter tag (IsParamTag).
 constexpr const TParamEntry& ParamEntry(int32_t tag)
 {
     return ParamTable[static_cast<size_t>(tag - FirstParamTag)];

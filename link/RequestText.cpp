@@ -40,21 +40,27 @@ TRequestText Operand(std::string_view code, std::string_view arg, std::string_vi
 
 } // namespace
 
-TRequestText ReadParamText(int32_t tag, std::string_view arg)
+std::optional<TRequestText> ReadParamText(int32_t tag, std::string_view arg)
 {
+    if (!IsParamTag(tag))
+        return std::nullopt;
     return Operand(TableText(ParamEntry(tag).Code), arg, "?", {});
 }
 
-TRequestText WriteParamText(int32_t tag, std::string_view arg, std::string_view value)
+std::optional<TRequestText> WriteParamText(int32_t tag, std::string_view arg, std::string_view value)
 {
+    if (!IsParamTag(tag))
+        return std::nullopt;
     const TParamEntry& entry = ParamEntry(tag);
     if (value.empty() && !entry.AltCode.empty())
         return Operand(TableText(entry.AltCode), arg, {}, value);
     return Operand(TableText(entry.Code), arg, "=" + std::string(value), value);
 }
 
-TRequestText SwitchParamText(int32_t tag, std::string_view arg, std::string_view value)
+std::optional<TRequestText> SwitchParamText(int32_t tag, std::string_view arg, std::string_view value)
 {
+    if (!IsParamTag(tag))
+        return std::nullopt;
     const TParamEntry& entry = ParamEntry(tag);
     const bool on = value == "1" || entry.AltCode.empty();
     return Operand(TableText(on ? entry.Code : entry.AltCode), arg, {}, {});

@@ -1,6 +1,7 @@
 #pragma once
 // The command line and answer prefix of each request operation, built from the device tables.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -12,7 +13,8 @@ struct TRequestText
     bool Refused = false;
 };
 
-TRequestText ReadParamText(int32_t tag, std::string_view arg);
-TRequestText WriteParamText(int32_t tag, std::string_view arg, std::string_view value);
-TRequestText SwitchParamText(int32_t tag, std::string_view arg, std::string_view value);
+// Nothing for a tag outside the parameter table: there is no code to send.
+std::optional<TRequestText> ReadParamText(int32_t tag, std::string_view arg);
+std::optional<TRequestText> WriteParamText(int32_t tag, std::string_view arg, std::string_view value);
+std::optional<TRequestText> SwitchParamText(int32_t tag, std::string_view arg, std::string_view value);
 TRequestText SendCommandText(int32_t tag, std::string_view arg);

@@ -1,9 +1,12 @@
 #include "SerialPort.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <fcntl.h>
+#include <mutex>
 #include <poll.h>
+#include <set>
 #include <sys/eventfd.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
@@ -55,7 +58,36 @@ int Millis(std::chrono::steady_clock::duration d)
     return ms < 0 ? 0 : static_cast<int>(ms);
 }
 
+// Start bit, eight data bits, one stop bit.
+constexpr uint64_t BitsPerCharacter = 10;
+
+std::chrono::microseconds LineTime(std::size_t bytes, uint32_t rate)
+{
+    return std::chrono::microseconds(rate ? bytes * BitsPerCharacter * 1000000 / rate : 0);
+}
+
+// The descriptors this process holds with TIOCEXCL, for ReleasePortsForExit.
+struct TExclusivePorts
+{
+    std::mutex Mutex;
+    std::set<int> Fds;
+};
+
+TExclusivePorts& ExclusivePorts()
+{
+    static TExclusivePorts ports;
+    return ports;
+}
+
 } // namespace
+
+void ReleasePortsForExit()
+{
+    TExclusivePorts& ports = ExclusivePorts();
+    std::lock_guard lock(ports.Mutex);
+    for (const int fd : ports.Fds)
+        ioctl(fd, TIOCNXCL);
+}
 
 TSerialPort::TSerialPort(std::chrono::milliseconds readTimeout, std::chrono::milliseconds writeTimeout)
     : m_ReadTimeout(readTimeout), m_WriteTimeout(writeTimeout), m_Wake(eventfd(0, EFD_CLOEXEC))
@@ -99,6 +131,9 @@ bool TSerialPort::OpenDevice()
         return false;
     }
     m_Exclusive = true;
+    TExclusivePorts& ports = ExclusivePorts();
+    std::lock_guard lock(ports.Mutex);
+    ports.Fds.insert(m_Fd);
     return true;
 }
 
@@ -127,6 +162,9 @@ void TSerialPort::ApplySettings()
 
 void TSerialPort::SetRate(uint32_t rate)
 {
+    // Switching under bytes still on their way garbles them, and the device never takes the command.
+    if (m_Fd >= 0)
+        Drain();
     m_CurRate = rate;
     cfsetspeed(&m_Settings, SpeedOf(rate));
     if (m_Fd >= 0)
@@ -173,6 +211,7 @@ void TSerialPort::Write(std::string_view bytes)
         const ssize_t n = ::write(m_Fd, bytes.data(), bytes.size());
         if (n > 0) {
             bytes.remove_prefix(static_cast<std::size_t>(n));
+            m_SentBy = std::chrono::steady_clock::now() + LineTime(static_cast<std::size_t>(n), m_CurRate);
             continue;
         }
         if (n < 0 && errno == EINTR)
@@ -183,6 +222,29 @@ void TSerialPort::Write(std::string_view bytes)
         if (!(revents & POLLOUT))
             return;
     }
+}
+
+void TSerialPort::Drain()
+{
+    using Clock = std::chrono::steady_clock;
+    const auto queuedBytes = [this] {
+        int queued = 0;
+        return ioctl(m_Fd, TIOCOUTQ, &queued) == 0 ? std::size_t(std::max(queued, 0)) : 0;
+    };
+    std::size_t queued = queuedBytes();
+    for (auto progress = Clock::now(); queued > 0 && Clock::now() - progress < m_WriteTimeout;) {
+        // Look again when the queued bytes should be gone, at the latest after the write time-out.
+        const Clock::duration lineTime = LineTime(queued, m_CurRate);
+        WaitOut(Clock::now() +
+                std::clamp<Clock::duration>(lineTime, std::chrono::milliseconds(1), m_WriteTimeout));
+        const std::size_t left = queuedBytes();
+        if (left < queued)
+            progress = Clock::now();
+        queued = left;
+    }
+    // The driver's queue leaves out the bytes in the UART's own buffer, and a pseudo-terminal has no
+    // queue at all: the last bytes are not off the line before their time at this rate has passed.
+    WaitOut(m_SentBy);
 }
 
 void TSerialPort::Reopen()
@@ -230,8 +292,12 @@ void TSerialPort::WaitOut(std::chrono::steady_clock::time_point deadline)
 void TSerialPort::CloseDevice()
 {
     // Only the owner of the lock gives the device free again; a refused opener must not.
-    if (m_Exclusive)
+    if (m_Exclusive) {
+        TExclusivePorts& ports = ExclusivePorts();
+        std::lock_guard lock(ports.Mutex);
+        ports.Fds.erase(m_Fd);
         ioctl(m_Fd, TIOCNXCL);
+    }
     m_Exclusive = false;
     if (m_Fd >= 0)
         ::close(m_Fd);

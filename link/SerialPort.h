@@ -8,6 +8,10 @@
 #include <string_view>
 #include <termios.h>
 
+// Gives every port this process holds exclusively free for other openers. For a process that ends at
+// once without closing them: a pseudo-terminal bridge keeps its terminal, and the lock, alive.
+void ReleasePortsForExit();
+
 class TSerialPort
 {
 public:
@@ -24,7 +28,8 @@ public:
     uint32_t MinRate() const { return m_MinRate; }
     uint32_t MaxRate() const { return m_MaxRate; }
 
-    // Results are not examined: a setting the device ignores shows as silence later.
+    // Results are not examined: a setting the device ignores shows as silence later. A rate change
+    // first lets the bytes already written leave the line at the old rate.
     void SetRate(uint32_t rate);
     void SetHandshake(bool cts);
     void SetWaitMode(bool wait) { m_Wait = wait; }
@@ -46,6 +51,9 @@ public:
     void Interrupt();
 
 private:
+    // Waits until the written bytes have left the line, giving up after the write time-out without
+    // progress (CTS held low must not hang the worker).
+    void Drain();
     bool OpenDevice();
     bool ProbeMaxRate();
     void ApplySettings();
@@ -64,6 +72,9 @@ private:
     termios m_Settings{};
     bool m_Wait = false;
     bool m_ReadFailed = false;
+    // The earliest moment the bytes of the last write can have left the line at the present rate;
+    // bytes written before them and still waiting show in the driver's queue.
+    std::chrono::steady_clock::time_point m_SentBy{};
     uint32_t m_CurRate = 0;
     uint32_t m_MinRate = 0;
     uint32_t m_MaxRate = 0;

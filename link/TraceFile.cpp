@@ -2,9 +2,11 @@
 
 #include <QDateTime>
 #include <QLocale>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "Cp850.h"
-#include "ParamTable.h"
 
 namespace {
 
@@ -12,10 +14,9 @@ constexpr std::string_view ProgramName = "VEXA.EXE";
 constexpr std::string_view ProgramVersion = "1.0";
 constexpr std::size_t RuleLength = 45;
 
-bool OperandChar(char c)
-{
-    return c == '=' || c == '?' || c == ':' || c == '"';
-}
+constexpr std::string_view OperandMarks = "=?:";
+constexpr std::string_view KeptInOperand = "=?:\"";
+constexpr mode_t OwnerOnly = S_IRUSR | S_IWUSR;
 
 std::string Now()
 {
@@ -30,19 +31,14 @@ std::string Now()
 
 std::string MaskCodeWord(std::string_view line)
 {
-    const std::string_view code = ParamEntry(CodeWordTag).Code;
     std::string masked(line);
-    // The code stands at the start of an answer line (after the "< " mark) or right after the quote
-    // of a command, and is followed by "=" or "?"; a number that merely contains its digits is kept.
-    for (std::size_t at = masked.find(code); at != std::string::npos; at = masked.find(code, at + 1)) {
-        const std::size_t end = at + code.size();
-        const bool starts = at == 0 || masked[at - 1] == '"' || masked[at - 1] == ' ';
-        if (!starts || end >= masked.size() || (masked[end] != '=' && masked[end] != '?'))
-            continue;
-        for (std::size_t i = end; i < masked.size(); ++i)
-            if (!OperandChar(masked[i]))
-                masked[i] = '*';
-        break;
+    const std::size_t mark = masked.find_first_of(OperandMarks);
+    for (std::size_t i = mark == std::string::npos ? 0 : mark; i < masked.size(); ++i) {
+        const char c = masked[i];
+        const bool hidden = mark == std::string::npos ? c >= '0' && c <= '9'
+                                                      : KeptInOperand.find(c) == std::string_view::npos;
+        if (hidden)
+            masked[i] = '*';
     }
     return masked;
 }
@@ -61,9 +57,13 @@ void TTraceFile::Open()
 {
     if (!Enabled() || m_File)
         return;
-    m_File = std::fopen(m_Path.c_str(), "ab");
-    if (!m_File)
+    const int fd = ::open(m_Path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, OwnerOnly);
+    m_File = fd >= 0 ? ::fdopen(fd, "ab") : nullptr;
+    if (!m_File) {
+        if (fd >= 0)
+            ::close(fd);
         m_Enabled->store(false);
+    }
 }
 
 void TTraceFile::Close()
@@ -85,7 +85,7 @@ void TTraceFile::WriteLine(std::string_view line)
 {
     if (!Enabled() || !m_File)
         return;
-    const std::string text = MaskCodeWord(line) + "\r\n";
+    const std::string text = (m_Masked ? MaskCodeWord(line) : std::string(line)) + "\r\n";
     std::fwrite(text.data(), 1, text.size(), m_File);
     std::fflush(m_File);
 }

@@ -24,6 +24,7 @@ constexpr std::size_t RateDigitsAt = CommandText(TagRateChange).size(); // then 
 constexpr std::size_t RateDigits = 6;
 const std::string PlainAt(CommandText(TagAt));
 
+// Window thread only.
 std::string SenderName(const QObject* sender)
 {
     if (!sender || sender->objectName().isEmpty())
@@ -75,12 +76,14 @@ bool TVexaComm::StartWorker()
     pthread_attr_t attr;
     pthread_attr_init(&attr);
     pthread_attr_setstacksize(&attr, std::max<std::size_t>(WorkerStack * StackScale, PTHREAD_STACK_MIN));
-    // The worker serves the line promptly while the window is busy; without the right to real-time
-    // scheduling the system refuses, and the worker runs at normal priority.
+    // The worker serves the line promptly while the window is busy, at the lowest real-time priority:
+    // above every normal thread, below every other real-time one, so a busy stretch never holds a core
+    // against the system. Without the right to real-time scheduling the system refuses, and the worker
+    // runs at normal priority.
     pthread_attr_setinheritsched(&attr, PTHREAD_EXPLICIT_SCHED);
     pthread_attr_setschedpolicy(&attr, SCHED_FIFO);
     sched_param param{};
-    param.sched_priority = sched_get_priority_max(SCHED_FIFO);
+    param.sched_priority = sched_get_priority_min(SCHED_FIFO);
     pthread_attr_setschedparam(&attr, &param);
     int result = pthread_create(&m_Worker, &attr, &TVexaComm::WorkerMain, this);
     if (result != 0) {
@@ -115,19 +118,19 @@ void TVexaComm::SetFirmwareFile(const std::string& path)
     m_FirmwareFile = path;
 }
 
-void TVexaComm::ReadParam(QObject* sender, int32_t tag, const std::string& arg)
+bool TVexaComm::ReadParam(QObject* sender, int32_t tag, const std::string& arg)
 {
-    QueueRequest(sender, ReadParamText(tag, arg), tag);
+    return QueueRequest(sender, ReadParamText(tag, arg), tag);
 }
 
-void TVexaComm::WriteParam(QObject* sender, int32_t tag, const std::string& arg, const std::string& value)
+bool TVexaComm::WriteParam(QObject* sender, int32_t tag, const std::string& arg, const std::string& value)
 {
-    QueueRequest(sender, WriteParamText(tag, arg, value), tag);
+    return QueueRequest(sender, WriteParamText(tag, arg, value), tag);
 }
 
-void TVexaComm::SwitchParam(QObject* sender, int32_t tag, const std::string& arg, const std::string& value)
+bool TVexaComm::SwitchParam(QObject* sender, int32_t tag, const std::string& arg, const std::string& value)
 {
-    QueueRequest(sender, SwitchParamText(tag, arg, value), tag);
+    return QueueRequest(sender, SwitchParamText(tag, arg, value), tag);
 }
 
 void TVexaComm::SendCommand(QObject* sender, int32_t tag, const std::string& arg)
@@ -135,15 +138,20 @@ void TVexaComm::SendCommand(QObject* sender, int32_t tag, const std::string& arg
     QueueRequest(sender, SendCommandText(tag, arg), tag);
 }
 
-void TVexaComm::QueueRequest(QObject* sender, const TRequestText& text, int32_t tag)
+bool TVexaComm::QueueRequest(QObject* sender, const std::optional<TRequestText>& text, int32_t tag)
 {
+    if (!text)
+        return false;
     auto request = std::make_unique<TRequest>();
-    request->Command = text.Command.substr(0, MaxLineLength);
-    request->Prefix = text.Prefix.substr(0, MaxLineLength);
-    request->Refused = text.Refused;
+    request->Command = text->Command.substr(0, MaxLineLength);
+    request->Prefix = text->Prefix.substr(0, MaxLineLength);
+    request->Refused = text->Refused;
     request->Sender = sender;
+    // Here, on the sender's own thread: the worker never touches a window object.
+    request->SenderName = SenderName(sender);
     request->ParamTag = tag;
     m_Queue.QueueRequest(std::move(request));
+    return true;
 }
 
 void TVexaComm::Post(uint32_t msg, intptr_t mp1, intptr_t mp2)
@@ -224,7 +232,7 @@ bool TVexaComm::SearchRate()
 void TVexaComm::RefuseRequest(TRequest& request)
 {
     m_Trace.Open();
-    m_Trace.WriteLine(SenderName(request.Sender));
+    m_Trace.WriteLine(request.SenderName);
     m_Trace.WriteLine("! Refused");
     request.Answer = RefusedAnswer;
     m_IgnoreChosen = false;
@@ -235,7 +243,9 @@ void TVexaComm::PerformRequest(TRequest& request)
 {
     Sleep(m_Timing.RequestDelay);
     m_Trace.Open();
-    m_Trace.WriteLine(SenderName(request.Sender));
+    m_Trace.WriteLine(request.SenderName);
+    // Every line of a code word request may carry the code word, whatever shape the device gives it.
+    m_Trace.MaskLines(request.ParamTag == CodeWordTag);
     SetLineMode(true, true, true);
     SendLine(request.Command);
     Dispatch(request);
@@ -249,6 +259,7 @@ void TVexaComm::PerformRequest(TRequest& request)
         else
             MatchLine(m_Lines.CurLine(), m_Lines.PrevLine(), request, m_Match);
     }
+    m_Trace.MaskLines(false);
     CompleteRequest();
 }
 
@@ -345,8 +356,10 @@ void TVexaComm::SetLineMode(bool wait, bool cts, bool flush)
     if (flush || !wait)
         m_Port.SetWaitMode(false);
     if (flush) {
+        // A line that never stops sending would hold the worker here for good: the flush has a budget.
+        const auto end = std::chrono::steady_clock::now() + m_Timing.FlushBudget;
         char buffer[ReadChunk];
-        while (m_Port.Read(buffer, sizeof buffer) > 0) {
+        while (m_Port.Read(buffer, sizeof buffer) > 0 && std::chrono::steady_clock::now() < end) {
         }
     }
     if (wait)

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <pthread.h>
 #include <string>
 
@@ -42,10 +43,11 @@ public:
     // Window thread, once: lets the worker start.
     void Resume();
 
-    // Window thread: each queues one request and returns at once.
-    void ReadParam(QObject* sender, int32_t tag, const std::string& arg);
-    void WriteParam(QObject* sender, int32_t tag, const std::string& arg, const std::string& value);
-    void SwitchParam(QObject* sender, int32_t tag, const std::string& arg, const std::string& value);
+    // Window thread: each queues one request and returns at once. The parameter operations refuse a
+    // tag outside the parameter table: they queue nothing and return false, so no answer will come.
+    bool ReadParam(QObject* sender, int32_t tag, const std::string& arg);
+    bool WriteParam(QObject* sender, int32_t tag, const std::string& arg, const std::string& value);
+    bool SwitchParam(QObject* sender, int32_t tag, const std::string& arg, const std::string& value);
     void SendCommand(QObject* sender, int32_t tag, const std::string& arg);
 
     // Window thread: the answer to WM_LINKERROR (IgnoreChosen) or WM_FIRMFILE (FirmwareFile),
@@ -69,7 +71,7 @@ private:
     bool StartWorker();
     static void* WorkerMain(void* self);
 
-    void QueueRequest(QObject* sender, const TRequestText& text, int32_t tag);
+    bool QueueRequest(QObject* sender, const std::optional<TRequestText>& text, int32_t tag);
     void Post(uint32_t msg, intptr_t mp1 = 0, intptr_t mp2 = 0);
     void Sleep(std::chrono::milliseconds duration);
 

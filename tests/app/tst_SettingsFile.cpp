@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <limits>
+#include <unistd.h>
 
 namespace {
 
@@ -46,6 +47,11 @@ private slots:
     void saveStopsAtFirstFailure_data();
     void saveStopsAtFirstFailure();
     void saveIntoUnwritablePlace();
+    void unreadable_data();
+    void unreadable();
+    void location_data();
+    void location();
+    void saveMakesTheConfigFolder();
 
 private:
     QTemporaryDir m_dir;
@@ -131,9 +137,10 @@ void TSettingsFileTest::load_data()
                               << "COM4"
                               << "DM"
                               << "englisch" << 9;
-    QTest::newRow("50-character port cut")
-        << QByteArray("[VEXA]\nPORT=" + fifty + "\n") << QString::fromLatin1(fifty.left(39)) << "Pf"
-        << "deutsch" << 0;
+    // A stable device path is longer than the cut; cut, it would never open.
+    QTest::newRow("50-character port whole, currency cut")
+        << QByteArray("[VEXA]\nPORT=" + fifty + "\nCURRENCY=" + fifty + "\n") << QString::fromLatin1(fifty)
+        << QString::fromLatin1(fifty.left(39)) << "deutsch" << 0;
     QTest::newRow("refresh garbage") << QByteArray("[VEXA]\nREFRESH=abc\n") << "COM2"
                                      << "Pf"
                                      << "deutsch" << 0;
@@ -168,7 +175,7 @@ void TSettingsFileTest::load()
     if (!content.isNull())
         WriteAll(m_ini, content);
     TStartupValues values;
-    LoadSettings(values, m_ini);
+    QVERIFY(LoadSettings(values, m_ini));
     QCOMPARE(values.PortName, port);
     QCOMPARE(values.CurrencyText, currency);
     QCOMPARE(values.LanguageText, language);
@@ -293,6 +300,75 @@ void TSettingsFileTest::saveIntoUnwritablePlace()
     SaveSettings(values, ini);
     QVERIFY(!QFile::exists(ini));
     QCOMPARE(ReadAll(blocker), QByteArray("x"));
+}
+
+void TSettingsFileTest::unreadable_data()
+{
+    QTest::addColumn<bool>("folder"); // a folder of that name, or a file without read permission
+    QTest::newRow("folder") << true;
+    QTest::newRow("no permission") << false;
+}
+
+void TSettingsFileTest::unreadable()
+{
+    QFETCH(bool, folder);
+    if (folder) {
+        QVERIFY(QDir().mkdir(m_ini));
+    } else {
+        if (geteuid() == 0)
+            QSKIP("root reads any file");
+        WriteAll(m_ini, "[VEXA]\nPORT=COM4\n");
+        QVERIFY(QFile::setPermissions(m_ini, QFile::WriteOwner));
+    }
+    TStartupValues values;
+    QVERIFY(!LoadSettings(values, m_ini));
+}
+
+void TSettingsFileTest::location_data()
+{
+    QTest::addColumn<QString>("folder"); // the executable's folder, below the test's own
+    QTest::addColumn<bool>("writable");
+    QTest::addColumn<bool>("fileThere");
+    QTest::addColumn<bool>("beside");
+
+    QTest::newRow("build tree") << "build" << true << false << true;
+    QTest::newRow("folder gone") << "" << true << false << false;
+    QTest::newRow("installed") << "bin" << false << false << false;
+    QTest::newRow("file put beside an installed program") << "bin" << false << true << true;
+}
+
+void TSettingsFileTest::location()
+{
+    QFETCH(QString, folder);
+    QFETCH(bool, writable);
+    QFETCH(bool, fileThere);
+    QFETCH(bool, beside);
+    if (!writable && geteuid() == 0)
+        QSKIP("root writes into any folder");
+
+    const QString exeFolder =
+        folder.isEmpty() ? m_dir.filePath(QStringLiteral("gone/bin")) : m_dir.filePath(folder);
+    const QString config = m_dir.filePath(QStringLiteral("config"));
+    if (!folder.isEmpty())
+        QVERIFY(QDir().mkpath(exeFolder));
+    if (fileThere)
+        WriteAll(exeFolder + QStringLiteral("/vexa.INI"), "");
+    if (!writable)
+        QVERIFY(QFile::setPermissions(exeFolder, QFile::ReadOwner | QFile::ExeOwner));
+    const QString chosen = SettingsFileLocation(exeFolder + QStringLiteral("/vexa"), config);
+    QFile::setPermissions(exeFolder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QCOMPARE(chosen, (beside ? exeFolder : config) + QStringLiteral("/vexa.INI"));
+}
+
+void TSettingsFileTest::saveMakesTheConfigFolder()
+{
+    const QString ini = m_dir.filePath(QStringLiteral("home/.config/vexa/vexa.INI"));
+    TStartupValues values;
+    values.PortName = QStringLiteral("COM3");
+    SaveSettings(values, ini);
+    TStartupValues loaded;
+    QVERIFY(LoadSettings(loaded, ini));
+    QCOMPARE(loaded.PortName, QStringLiteral("COM3"));
 }
 
 QTEST_GUILESS_MAIN(TSettingsFileTest)

@@ -2,12 +2,14 @@
 #include "SerialPort.h"
 #include "StartupConstants.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 // The start-up routine runs in a copy of a small probe program, so that a usage request may end
@@ -25,6 +27,11 @@ private slots:
     void portErrorEndsWithoutSaving_data();
     void portErrorEndsWithoutSaving();
     void usableDeviceIsStored();
+    void longDevicePathKept();
+    void unreadableSettingsEnd();
+    void fatalEndReleasesThePort();
+    void usageWithoutDisplay_data();
+    void usageWithoutDisplay();
     void consoleAnswers_data();
     void consoleAnswers();
 
@@ -35,8 +42,9 @@ private:
         QByteArray out;
         QByteArray err;
     };
-    // openLink: the probe also opens the link on the named device, as the window does.
-    TRun Run(const QStringList& arguments, bool openLink = false);
+    // openLink: the probe also opens the link on the named device, as the window does; fatalEnd: it
+    // then ends as on a fatal condition.
+    TRun Run(const QStringList& arguments, bool openLink = false, bool fatalEnd = false);
 
     QTemporaryDir m_dir;
     QString m_exe;
@@ -50,6 +58,7 @@ void TStartupTest::init()
     m_ini = m_exe + QStringLiteral(".INI");
     QFile::remove(m_exe);
     QFile::remove(m_ini);
+    QDir(m_ini).removeRecursively(); // left by the case of a folder in the settings file's place
     QVERIFY(QFile::copy(QStringLiteral(VEXA_STARTUP_PROBE), m_exe));
 }
 
@@ -74,14 +83,15 @@ struct TPseudoTerminal
 };
 } // namespace
 
-TStartupTest::TRun TStartupTest::Run(const QStringList& arguments, bool openLink)
+TStartupTest::TRun TStartupTest::Run(const QStringList& arguments, bool openLink, bool fatalEnd)
 {
     QProcess process;
-    if (openLink) {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (openLink)
         environment.insert(QStringLiteral("VEXA_PROBE_OPEN_LINK"), QStringLiteral("1"));
-        process.setProcessEnvironment(environment);
-    }
+    if (fatalEnd)
+        environment.insert(QStringLiteral("VEXA_PROBE_FATAL_END"), QStringLiteral("1"));
+    process.setProcessEnvironment(environment);
     process.start(m_exe, arguments);
     TRun run;
     if (!process.waitForFinished(10000) || process.exitStatus() != QProcess::NormalExit)
@@ -208,6 +218,65 @@ void TStartupTest::usableDeviceIsStored()
     QCOMPARE(run.out, (terminal.Path + QStringLiteral("|Pf|deutsch|0|0|0\n")).toLocal8Bit());
     QSettings stored(m_ini, QSettings::IniFormat);
     QCOMPARE(stored.value("VEXA/PORT").toString(), terminal.Path);
+}
+
+void TStartupTest::longDevicePathKept()
+{
+    const QString path = QStringLiteral("/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0");
+    QCOMPARE(Run({path}).exitCode, 0);
+    const TRun next = Run({});
+    QCOMPARE(next.exitCode, 0);
+    QCOMPARE(next.out, (path + QStringLiteral("|Pf|deutsch|0|0|0\n")).toLocal8Bit());
+}
+
+void TStartupTest::unreadableSettingsEnd()
+{
+    QVERIFY(QDir().mkdir(m_ini));
+    const TRun run = Run({});
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(run.out.isEmpty(), run.out.constData());
+    QCOMPARE(QString::fromLocal8Bit(run.err),
+             QStringLiteral("Fehler: ") + m_ini + startup::SettingsErrorSuffix + QStringLiteral(" [Ok]\n"));
+}
+
+// A bridge keeps its terminal when the program ends: a lock left on it would shut out the next start.
+void TStartupTest::fatalEndReleasesThePort()
+{
+    TPseudoTerminal terminal;
+    QVERIFY(!terminal.Path.isEmpty());
+    const TRun run = Run({terminal.Path}, true, true);
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(run.err.startsWith("Schwerer Fehler: "), run.err.constData());
+    int exclusive = 1;
+    QCOMPARE(ioctl(terminal.Slave, TIOCGEXCL, &exclusive), 0);
+    QCOMPARE(exclusive, 0);
+}
+
+void TStartupTest::usageWithoutDisplay_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    // Qt takes its own options with their values out of the command line; the scan must still see them.
+    QTest::newRow("after a Qt option") << QStringList{"-style", "/?"};
+    QTest::newRow("plain") << QStringList{"-help"};
+}
+
+void TStartupTest::usageWithoutDisplay()
+{
+    QFETCH(QStringList, arguments);
+    const QString program = m_dir.filePath(QStringLiteral("vexa"));
+    QFile::remove(program);
+    QVERIFY(QFile::copy(QStringLiteral(VEXA_PROGRAM), program));
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        environment.remove(QString::fromLatin1(name));
+    process.setProcessEnvironment(environment);
+    process.start(program, arguments);
+    QVERIFY(process.waitForFinished(10000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 0);
+    QCOMPARE(QString::fromLocal8Bit(process.readAllStandardError()),
+             program + QStringLiteral(": ") + startup::UsageText + QStringLiteral(" [Ok]\n"));
 }
 
 void TStartupTest::consoleAnswers_data()

@@ -2,12 +2,26 @@
 
 #include <algorithm>
 #include <array>
+#include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <stdexcept>
 #include <sys/eventfd.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
+
+namespace {
+
+// What a noisy line delivers: whole lines, so that the device's answers stay whole between them.
+const std::string NoiseChunk = [] {
+    std::string chunk;
+    for (int i = 0; i < 256; ++i)
+        chunk += "NOISE\r\n";
+    return chunk;
+}();
+
+} // namespace
 
 TPeer::TPeer(TAnswer answer) : m_Answer(std::move(answer))
 {
@@ -19,13 +33,16 @@ TPeer::TPeer(TAnswer answer) : m_Answer(std::move(answer))
     tcgetattr(m_Slave, &raw);
     cfmakeraw(&raw);
     tcsetattr(m_Slave, TCSANOW, &raw);
+    fcntl(m_Master, F_SETFL, fcntl(m_Master, F_GETFL) | O_NONBLOCK);
     m_Stop = eventfd(0, EFD_CLOEXEC);
+    m_Kick = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     m_Thread = std::thread(&TPeer::Run, this);
 }
 
 TPeer::~TPeer()
 {
     StopThread();
+    close(m_Kick);
     close(m_Stop);
     close(m_Slave);
     if (m_Master >= 0)
@@ -48,6 +65,31 @@ void TPeer::Hangup()
     m_Master = -1;
 }
 
+void TPeer::SetNoise(bool on)
+{
+    m_Noise = on;
+    const uint64_t one = 1;
+    [[maybe_unused]] const ssize_t n = write(m_Kick, &one, sizeof one);
+}
+
+void TPeer::Send(const std::string& bytes)
+{
+    std::string_view rest = bytes;
+    while (!rest.empty()) {
+        const ssize_t n = write(m_Master, rest.data(), rest.size());
+        if (n > 0)
+            rest.remove_prefix(static_cast<std::size_t>(n));
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    // The pseudo-terminal hands bytes on asynchronously; the slave side shows when they are there.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    int waiting = 0;
+    while (ioctl(m_Slave, FIONREAD, &waiting) == 0 && waiting < static_cast<int>(bytes.size()) &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
 std::vector<TPeerLine> TPeer::Lines() const
 {
     std::lock_guard lock(m_Mutex);
@@ -67,10 +109,10 @@ int TPeer::Count(const std::string& text) const
         std::count_if(m_Lines.begin(), m_Lines.end(), [&](const TPeerLine& l) { return l.Text == text; }));
 }
 
-uint32_t TPeer::Rate() const
+namespace {
+
+uint32_t RateOf(const termios& settings)
 {
-    termios t{};
-    tcgetattr(m_Master, &t);
     static constexpr std::array<std::pair<speed_t, uint32_t>, 11> Rates = {{
         {B300, 300},
         {B600, 600},
@@ -85,44 +127,73 @@ uint32_t TPeer::Rate() const
         {B230400, 230400},
     }};
     for (const auto& [speed, rate] : Rates)
-        if (cfgetospeed(&t) == speed)
+        if (cfgetospeed(&settings) == speed)
             return rate;
     return 0;
 }
 
+} // namespace
+
 void TPeer::Run()
 {
-    std::string line;
     for (;;) {
-        std::array<pollfd, 2> fds{{{m_Master, POLLIN, 0}, {m_Stop, POLLIN, 0}}};
+        const bool sending = !m_Out.empty() || m_Noise;
+        std::array<pollfd, 3> fds{{{m_Master, static_cast<short>(POLLIN | (sending ? POLLOUT : 0)), 0},
+                                   {m_Stop, POLLIN, 0},
+                                   {m_Kick, POLLIN, 0}}};
         if (poll(fds.data(), fds.size(), -1) < 0 || (fds[1].revents & POLLIN))
             return;
-        std::array<char, 512> buffer{};
-        const ssize_t n = read(m_Master, buffer.data(), buffer.size());
-        if (n <= 0)
-            continue;
-        const uint32_t rate = Rate();
-        for (ssize_t i = 0; i < n; ++i) {
-            const char c = buffer[static_cast<size_t>(i)];
-            {
-                std::lock_guard lock(m_Mutex);
-                m_Raw.push_back(c);
-            }
-            if (c != '\r') {
-                line.push_back(c);
-                continue;
-            }
-            {
-                std::lock_guard lock(m_Mutex);
-                m_Lines.push_back({line, rate});
-            }
-            const std::string reply = m_Answer(line, rate);
-            line.clear();
-            if (!reply.empty()) {
-                [[maybe_unused]] const ssize_t w = write(m_Master, reply.data(), reply.size());
-            }
+        if (fds[2].revents & POLLIN) {
+            uint64_t kicks = 0;
+            [[maybe_unused]] const ssize_t n = read(m_Kick, &kicks, sizeof kicks);
         }
+        if (fds[0].revents & POLLIN) {
+            if (m_ReadDelay > 0) {
+                pollfd stop{m_Stop, POLLIN, 0};
+                if (poll(&stop, 1, static_cast<int>(m_ReadDelay.load())) > 0)
+                    return;
+            }
+            ReadLines();
+        }
+        if (fds[0].revents & POLLOUT)
+            WritePending();
     }
+}
+
+void TPeer::ReadLines()
+{
+    std::array<char, 512> buffer{};
+    const ssize_t n = read(m_Master, buffer.data(), buffer.size());
+    if (n <= 0)
+        return;
+    // On a pseudo-terminal the master side reports the slave's settings: those the link has set now.
+    termios settings{};
+    tcgetattr(m_Master, &settings);
+    for (ssize_t i = 0; i < n; ++i) {
+        const char c = buffer[static_cast<size_t>(i)];
+        {
+            std::lock_guard lock(m_Mutex);
+            m_Raw.push_back(c);
+        }
+        if (c != '\r') {
+            m_Line.push_back(c);
+            continue;
+        }
+        {
+            std::lock_guard lock(m_Mutex);
+            m_Lines.push_back({m_Line, RateOf(settings), settings.c_cflag});
+        }
+        m_Out += m_Answer(m_Line, RateOf(settings));
+        m_Line.clear();
+    }
+}
+
+void TPeer::WritePending()
+{
+    const std::string& bytes = m_Out.empty() ? NoiseChunk : m_Out;
+    const ssize_t n = write(m_Master, bytes.data(), bytes.size());
+    if (n > 0 && !m_Out.empty())
+        m_Out.erase(0, static_cast<std::size_t>(n));
 }
 
 void TRecordingSink::Post(TLinkMessage message)

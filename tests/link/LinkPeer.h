@@ -1,6 +1,7 @@
 #pragma once
 // Test stand-ins around the link: a scripted device on the master side of a pseudo-terminal, and a
 // recording message sink that the test thread waits on.
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <termios.h>
 #include <thread>
 #include <vector>
 
@@ -18,7 +20,8 @@
 struct TPeerLine
 {
     std::string Text; // without its CR
-    uint32_t Rate;    // the rate the link had set when the line arrived
+    uint32_t Rate;    // the rate the link had set when the line was read
+    tcflag_t Cflag;   // the link's control modes then (handshake, character size, ...)
 };
 
 class TPeer
@@ -33,6 +36,13 @@ public:
     const std::string& SlavePath() const { return m_SlavePath; }
     // The device goes away, as when its USB adapter is pulled: the master side is closed.
     void Hangup();
+    // The device reads this long after bytes have arrived, as a far end still receiving them would.
+    void SetReadDelay(std::chrono::milliseconds delay) { m_ReadDelay = delay.count(); }
+    // The device sends noise lines as fast as the link takes them, besides its answers.
+    void SetNoise(bool on);
+    // Bytes the device sends unasked; returns once they wait in the link's input (the link must not be
+    // reading meanwhile).
+    void Send(const std::string& bytes);
     std::vector<TPeerLine> Lines() const;
     std::string Raw() const;
     // Lines with this exact text received so far.
@@ -40,13 +50,19 @@ public:
 
 private:
     void Run();
+    void ReadLines();
+    void WritePending();
     void StopThread();
-    uint32_t Rate() const;
 
     TAnswer m_Answer;
     int m_Master = -1;
     int m_Slave = -1;
     int m_Stop = -1;
+    int m_Kick = -1; // wakes the peer's thread when the noise is switched
+    std::atomic<int64_t> m_ReadDelay = 0;
+    std::atomic<bool> m_Noise = false;
+    std::string m_Line; // peer thread: the line being received
+    std::string m_Out;  // peer thread: answers not yet taken by the pseudo-terminal
     std::string m_SlavePath;
     mutable std::mutex m_Mutex;
     std::vector<TPeerLine> m_Lines;

@@ -84,7 +84,7 @@ private slots:
         QTest::addColumn<int>("tag");
         QTest::addColumn<QByteArray>("arg");
         QTest::addColumn<QByteArray>("value");
-        QTest::addColumn<QByteArray>("command");
+        QTest::addColumn<QByteArray>("command"); // null: refused where it is queued, nothing built
         QTest::addColumn<QByteArray>("prefix");
         QTest::addColumn<bool>("refused");
         QTest::newRow("read 1000 (worked bytes)") << "read" << 1000 << QByteArray() << QByteArray()
@@ -136,6 +136,12 @@ private slots:
             << QByteArray("99919=0\0:", 9) << true;
         QTest::newRow("LF in command argument") << "command" << 0 << QByteArray("\nATZ") << QByteArray()
                                                 << QByteArray("AT\nATZ") << QByteArray() << true;
+        QTest::newRow("read below the table")
+            << "read" << 999 << QByteArray() << QByteArray() << QByteArray() << QByteArray() << false;
+        QTest::newRow("write above the table")
+            << "write" << 1056 << QByteArray() << QByteArray("1") << QByteArray() << QByteArray() << false;
+        QTest::newRow("switch with a command tag")
+            << "switch" << 2005 << QByteArray() << QByteArray("1") << QByteArray() << QByteArray() << false;
     }
     void requestText()
     {
@@ -145,16 +151,19 @@ private slots:
         QFETCH(QByteArray, value);
         const std::string a = arg.toStdString();
         const std::string v = value.toStdString();
-        const TRequestText text = op == "read"     ? ReadParamText(tag, a)
-                                  : op == "write"  ? WriteParamText(tag, a, v)
-                                  : op == "switch" ? SwitchParamText(tag, a, v)
-                                                   : SendCommandText(tag, a);
+        const std::optional<TRequestText> text = op == "read"     ? ReadParamText(tag, a)
+                                                 : op == "write"  ? WriteParamText(tag, a, v)
+                                                 : op == "switch" ? SwitchParamText(tag, a, v)
+                                                                  : SendCommandText(tag, a);
         QFETCH(QByteArray, command);
-        QCOMPARE(QByteArray::fromStdString(text.Command), command);
+        QCOMPARE(text.has_value(), !command.isNull());
+        if (!text)
+            return;
+        QCOMPARE(QByteArray::fromStdString(text->Command), command);
         QFETCH(QByteArray, prefix);
-        QCOMPARE(QByteArray::fromStdString(text.Prefix), prefix);
+        QCOMPARE(QByteArray::fromStdString(text->Prefix), prefix);
         QFETCH(bool, refused);
-        QCOMPARE(text.Refused, refused);
+        QCOMPARE(text->Refused, refused);
     }
 
     void lineAssembly_data()
@@ -251,8 +260,20 @@ private slots:
                               << "< AT&HP\"9971=****\"";
         QTest::newRow("read command has nothing to hide") << "> AT&HP\"9971?\""
                                                           << "> AT&HP\"9971?\"";
-        QTest::newRow("MSN containing the digits") << "< 99911/1=0309971=5:x"
-                                                   << "< 99911/1=0309971=5:x";
+        QTest::newRow("NUL before the code") << QString::fromLatin1("< \0"
+                                                                    "9971?:1234",
+                                                                    13)
+                                             << QString::fromLatin1("< \0"
+                                                                    "9971?:****",
+                                                                    13);
+        QTest::newRow("NUL inside the code") << QString::fromLatin1("< 99\0"
+                                                                    "71?:1234",
+                                                                    13)
+                                             << QString::fromLatin1("< 99\0"
+                                                                    "71?:****",
+                                                                    13);
+        QTest::newRow("garbled echo without a mark") << "< AT&HP\"9971 1234"
+                                                     << "< AT&HP\"**** ****";
         QTest::newRow("other line") << "< OK"
                                     << "< OK";
     }

@@ -5,14 +5,22 @@
 #include <QTest>
 #include <atomic>
 #include <fcntl.h>
+#include <pty.h>
 #include <unistd.h>
 
 #include "LinkPeer.h"
+#include "SerialPort.h"
 #include "VexaComm.h"
 
 using namespace std::chrono_literals;
 
 namespace {
+
+QByteArray ReadFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 
 // One link on one scripted device, with an optional trace file in a scratch directory.
 struct TRig
@@ -27,11 +35,7 @@ struct TRig
         Link = TVexaComm::Create(config, Sink);
     }
 
-    QByteArray TraceText() const
-    {
-        QFile file(Dir.filePath("Vexa.TRC"));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
+    QByteArray TraceText() const { return ReadFile(Dir.filePath("Vexa.TRC")); }
 
     TPeer Peer;
     std::atomic<bool> Trace;
@@ -285,19 +289,278 @@ private slots:
             [](const std::string& line, uint32_t rate) -> std::string {
                 if (line == "AT&HP\"9971=4711\"")
                     return line + "\r\n9971=4711:4711\r\nOK\r\n";
+                // Line noise in front of and inside the code must not bring the code word out.
+                if (line == "AT&HP\"9971?\"") {
+                    static constexpr char Noisy[] = "\0"
+                                                    "9971?:4711\r\n99\0"
+                                                    "71?:4711\r\n9971?:4711\r\nOK\r\n";
+                    return std::string(Noisy, sizeof Noisy - 1);
+                }
+                if (line == "AT&HP\"99911/1=0309971\"")
+                    return "99911/1=0309971:0309971\r\nOK\r\n";
                 return OkAt(line, rate, 230400);
             },
             true);
         QVERIFY(rig.Link);
         rig.Link->WriteParam(nullptr, 1033, "", "4711");
+        rig.Link->ReadParam(nullptr, 1033, "");
+        rig.Link->WriteParam(nullptr, 1036, "", "0309971");
         rig.Link->Resume();
         QCOMPARE(AnswerOf(rig.Sink.WaitFor(WM_REQUESTDONE)), "4711");
+        QVERIFY(rig.Sink.WaitFor(WM_REQUESTDONE));
+        QCOMPARE(AnswerOf(rig.Sink.WaitFor(WM_REQUESTDONE)), "0309971");
         QVERIFY(rig.Sink.WaitFor(WM_LAMP, 0));
         const QByteArray trace = rig.TraceText();
         QVERIFY(!trace.contains("4711"));
         QVERIFY(
             trace.contains("> AT&HP\"9971=****\"\r\n< AT&HP\"9971=****\"\r\n< 9971=****:****\r\n< OK\r\n"));
+        static constexpr char NoisyMasked[] = "< \0"
+                                              "9971?:****\r\n< 99\0"
+                                              "71?:****\r\n";
+        QVERIFY(trace.contains(QByteArray(NoisyMasked, sizeof NoisyMasked - 1)));
+        // Another request's number that merely contains the code's digits stays readable.
+        QVERIFY(trace.contains("> AT&HP\"99911/1=0309971\"\r\n< 99911/1=0309971:0309971\r\n"));
         QVERIFY(rig.Peer.Raw().find("AT&HP\"9971=4711\"\r") != std::string::npos);
+    }
+
+    void rateChangeWaitsForTheLastByte()
+    {
+        uint32_t deviceRate = 300;
+        TRig rig([&deviceRate](const std::string& line, uint32_t rate) -> std::string {
+            if (line == "AT&HX1200" && rate == deviceRate)
+                deviceRate = 1200;
+            return OkAt(line, rate, deviceRate);
+        });
+        QVERIFY(rig.Link);
+        rig.Link->Resume();
+        QVERIFY(rig.Sink.WaitFor(WM_LAMP, 0, 30s));
+        // The far end takes the command well within the 333 ms its ten bytes need at 300 bit/s, but
+        // later than the link's own settle time: a switch before then garbles the command.
+        rig.Peer.SetReadDelay(80ms);
+        rig.Link->SendCommand(nullptr, 2007, "1200");
+        QVERIFY(rig.Sink.WaitFor(WM_REQUESTDONE));
+        const auto lines = rig.Peer.Lines();
+        QCOMPARE(lines[lines.size() - 2].Text, "AT&HX1200");
+        QCOMPARE(lines[lines.size() - 2].Rate, 300u);
+        QCOMPARE(lines.back().Text, "AT");
+        QCOMPARE(lines.back().Rate, 1200u);
+    }
+
+    void lineModePerPhase()
+    {
+        TRig rig([](const std::string& line, uint32_t rate) -> std::string {
+            if (line == "AT&HP\"9911/1?\"")
+                return "9911/1?:2\r\nOK\r\n";
+            return OkAt(line, rate, 115200);
+        });
+        QVERIFY(rig.Link);
+        rig.Link->ReadParam(nullptr, 1000, "");
+        rig.Link->Resume();
+        QVERIFY(rig.Sink.WaitFor(WM_REQUESTDONE));
+        const auto lines = rig.Peer.Lines();
+        QCOMPARE(lines.back().Text, "AT&HP\"9911/1?\"");
+        for (const TPeerLine& line : lines) {
+            const bool search = line.Text != lines.back().Text;
+            QCOMPARE(bool(line.Cflag & CRTSCTS), !search); // handshake off while searching, on for requests
+            QCOMPARE(line.Cflag & (CSIZE | PARENB | CSTOPB), tcflag_t(CS8));
+            QCOMPARE(line.Cflag & (CLOCAL | CREAD), tcflag_t(CLOCAL | CREAD));
+        }
+    }
+
+    void senderNameTakenWhenQueued()
+    {
+        TRig rig(
+            [](const std::string& line, uint32_t rate) -> std::string {
+                if (line.starts_with("AT&HP\""))
+                    return line.substr(6, line.size() - 7) + ":1\r\nOK\r\n";
+                return OkAt(line, rate, 230400);
+            },
+            true);
+        QVERIFY(rig.Link);
+        QObject renamed;
+        renamed.setObjectName("Edit_Vorwahl");
+        auto deleted = std::make_unique<QObject>();
+        deleted->setObjectName("Combo_Sprache");
+        QVERIFY(rig.Link->ReadParam(&renamed, 1042, ""));
+        QVERIFY(rig.Link->ReadParam(deleted.get(), 1034, ""));
+        // The window may rename or delete a control while its request waits; the worker never looks.
+        renamed.setObjectName("changed");
+        deleted.reset();
+        rig.Link->Resume();
+        const auto done = rig.Sink.WaitFor(WM_REQUESTDONE);
+        QVERIFY(done && done->Request);
+        QCOMPARE(done->Request->Sender, &renamed);
+        QVERIFY(rig.Sink.WaitFor(WM_REQUESTDONE));
+        QVERIFY(rig.Sink.WaitFor(WM_LAMP, 0));
+        const QByteArray trace = rig.TraceText();
+        QVERIFY(trace.contains("\r\nEdit_Vorwahl\r\n> AT&HP\"99919?\"\r\n"));
+        QVERIFY(trace.contains("\r\nCombo_Sprache\r\n> AT&HP\"9972?\"\r\n"));
+    }
+
+    void tagsOutsideTheTableRefusedWhenQueued()
+    {
+        TRig rig([](const std::string& line, uint32_t rate) -> std::string {
+            if (line == "AT&HP\"99919?\"")
+                return "99919?:030\r\nOK\r\n";
+            return OkAt(line, rate, 230400);
+        });
+        QVERIFY(rig.Link);
+        QVERIFY(!rig.Link->ReadParam(nullptr, 999, ""));
+        QVERIFY(!rig.Link->WriteParam(nullptr, 1056, "", "1"));
+        QVERIFY(!rig.Link->SwitchParam(nullptr, 2005, "", "1"));
+        QVERIFY(rig.Link->ReadParam(nullptr, 1042, ""));
+        rig.Link->Resume();
+        const auto done = rig.Sink.WaitFor(WM_REQUESTDONE);
+        QVERIFY(done && done->Request);
+        QCOMPARE(done->Request->ParamTag, 1042);
+        QVERIFY(rig.Sink.WaitFor(WM_LAMP, 0));
+        QVERIFY(!rig.Sink.WaitFor(WM_REQUESTDONE, std::nullopt, 300ms));
+        QCOMPARE(rig.Peer.Lines().back().Text, "AT&HP\"99919?\"");
+    }
+
+    void staleInputNeverCompletesTheNextRequest()
+    {
+        int asked1001 = 0;
+        TRig rig([&asked1001](const std::string& line, uint32_t rate) -> std::string {
+            if (line == "AT&HP\"9911/1?\"")
+                return "9911/1?:2\r\nOK\r\n";
+            if (line == "AT&HP\"9911/2?\"")
+                return ++asked1001 == 1 ? "" : "9911/2?:3\r\nOK\r\n";
+            return OkAt(line, rate, 230400);
+        });
+        QVERIFY(rig.Link);
+        rig.Link->Resume();
+        QVERIFY(rig.Sink.WaitFor(WM_LAMP, 0));
+        // Left on the line while the link is idle.
+        rig.Peer.Send("9911/1?:9\r\nOK\r\n");
+        rig.Link->ReadParam(nullptr, 1000, "");
+        QCOMPARE(AnswerOf(rig.Sink.WaitFor(WM_REQUESTDONE)), "2");
+
+        // The answer of a request given up with Ignore arrives after all.
+        rig.Link->ReadParam(nullptr, 1001, "");
+        rig.Link->ReadParam(nullptr, 1001, "");
+        QVERIFY(rig.Sink.WaitFor(WM_LINKERROR, 0));
+        rig.Peer.Send("9911/2?:7\r\nOK\r\n");
+        rig.Link->SetIgnoreChosen(true);
+        rig.Link->Continue();
+        QCOMPARE(AnswerOf(rig.Sink.WaitFor(WM_REQUESTDONE)), "3");
+    }
+
+    void flushEndsOnANoisyLine()
+    {
+        TRig rig([](const std::string& line, uint32_t rate) -> std::string {
+            if (line == "AT&HP\"9911/1?\"")
+                return "9911/1?:2\r\nOK\r\n";
+            return OkAt(line, rate, 230400);
+        });
+        QVERIFY(rig.Link);
+        rig.Link->Resume();
+        QVERIFY(rig.Sink.WaitFor(WM_LAMP, 0));
+        rig.Peer.SetNoise(true);
+        rig.Link->ReadParam(nullptr, 1000, "");
+        QCOMPARE(AnswerOf(rig.Sink.WaitFor(WM_REQUESTDONE)), "2");
+        rig.Peer.SetNoise(false);
+    }
+
+    void requestsQueuedWhileOthersComplete()
+    {
+        TRig rig([](const std::string& line, uint32_t rate) -> std::string {
+            if (line.starts_with("AT&HP\""))
+                return line.substr(6, line.size() - 7) + ":v\r\nOK\r\n";
+            return OkAt(line, rate, 230400);
+        });
+        QVERIFY(rig.Link);
+        rig.Link->Resume();
+        QVERIFY(rig.Sink.WaitFor(WM_LAMP, 0));
+        // Bursts and single requests, each queued while the worker is busy with or just finishing
+        // the one before: a lost wake-up leaves a request waiting for good.
+        constexpr int Count = 120;
+        int answered = 0;
+        const auto takeAnswer = [&] {
+            const auto done = rig.Sink.WaitFor(WM_REQUESTDONE);
+            QVERIFY(done && done->Request);
+            QCOMPARE(done->Request->ParamTag, 1000 + answered % 10);
+            ++answered;
+        };
+        for (int queued = 0; queued < Count; ++queued) {
+            QVERIFY(rig.Link->ReadParam(nullptr, 1000 + queued % 10, ""));
+            if (queued % 7 == 0)
+                while (answered <= queued && !QTest::currentTestFailed())
+                    takeAnswer();
+            else if (queued % 3 == 0)
+                takeAnswer();
+            if (QTest::currentTestFailed())
+                return;
+        }
+        while (answered < Count && !QTest::currentTestFailed())
+            takeAnswer();
+    }
+
+    void traceFileAppendsAndStaysPrivate()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Vexa.TRC");
+        for (int run = 0; run < 2; ++run) {
+            TPeer peer([](const std::string& line, uint32_t rate) { return OkAt(line, rate, 230400); });
+            std::atomic<bool> trace = true;
+            TRecordingSink sink;
+            TLinkConfig config;
+            config.DevicePath = peer.SlavePath();
+            config.TraceEnabled = &trace;
+            config.TracePath = path.toStdString();
+            config.Timing = ShortTiming();
+            const QByteArray before = QFile::exists(path) ? ReadFile(path) : QByteArray();
+            auto link = TVexaComm::Create(config, sink);
+            QVERIFY(link);
+            link->Resume();
+            QVERIFY(sink.WaitFor(WM_LAMP, 0));
+            link.reset();
+            const QByteArray after = ReadFile(path);
+            QVERIFY(after.startsWith(before));
+            QVERIFY(
+                after.mid(before.size()).startsWith(QByteArray(45, '-') + "\r\nVEXA.EXE 1.0 trace file: "));
+            QVERIFY(trace);
+        }
+        QCOMPARE(QFile::permissions(path) &
+                     ~(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser),
+                 QFile::Permissions());
+    }
+
+    void traceFileRefusesASymbolicLink()
+    {
+        QTemporaryDir dir;
+        const QString target = dir.filePath("elsewhere");
+        QVERIFY(QFile::link(target, dir.filePath("Vexa.TRC")));
+        TPeer peer([](const std::string& line, uint32_t rate) { return OkAt(line, rate, 230400); });
+        std::atomic<bool> trace = true;
+        TRecordingSink sink;
+        TLinkConfig config;
+        config.DevicePath = peer.SlavePath();
+        config.TraceEnabled = &trace;
+        config.TracePath = dir.filePath("Vexa.TRC").toStdString();
+        config.Timing = ShortTiming();
+        auto link = TVexaComm::Create(config, sink);
+        QVERIFY(link);
+        link->Resume();
+        QVERIFY(sink.WaitFor(WM_LAMP, 0));
+        QVERIFY(!trace);
+        QVERIFY(!QFile::exists(target));
+    }
+
+    void writeGivesUpWhenNobodyReads()
+    {
+        int master = -1;
+        int slave = -1;
+        char name[128] = {};
+        QCOMPARE(openpty(&master, &slave, name, nullptr, nullptr), 0);
+        TSerialPort port(ShortTiming().ReadTimeout, ShortTiming().WriteTimeout);
+        QVERIFY(port.Open(name));
+        const auto start = std::chrono::steady_clock::now();
+        port.Write(std::string(1 << 20, 'x')); // far more than the terminal buffers
+        // Generous: a hang, not a figure, is the fault.
+        QVERIFY(std::chrono::steady_clock::now() - start < 20 * ShortTiming().WriteTimeout);
+        ::close(slave);
+        ::close(master);
     }
 
     void traceFailureSwitchesTracingOff()
