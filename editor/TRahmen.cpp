@@ -1,6 +1,7 @@
 #include "TRahmen.h"
 
 #include "TDeviceTextValidator.h"
+#include "TFormStyle.h"
 #include "ui_Rahmen.h"
 
 #include <QKeyEvent>
@@ -42,6 +43,7 @@ TRahmen::TRahmen(QWidget* parent)
         narrow.setPointSize(FontPointSize(shown->geometry().width()));
         setFont(narrow);
     }
+    TFormStyle::Apply(this);
     InstallValidators();
 }
 
