@@ -5,6 +5,7 @@
 #include "ui_Rahmen.h"
 
 #include <QKeyEvent>
+#include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QScreen>
 #include <QTimer>
@@ -25,6 +26,14 @@ QTimer* MakeTimer(QObject* owner, const char* name, int intervalMs)
     timer->setInterval(intervalMs);
     return timer;
 }
+// Enter never presses a visible button: no visible button takes the default on focus, and the
+// hidden one, which does nothing, is the window's default.
+void LeaveEnterToHiddenButton(QWidget* window, QPushButton* hidden)
+{
+    for (QPushButton* button : window->findChildren<QPushButton*>())
+        button->setAutoDefault(false);
+    hidden->setDefault(true);
+}
 } // namespace
 
 TRahmen::TRahmen(QWidget* parent)
@@ -44,6 +53,7 @@ TRahmen::TRahmen(QWidget* parent)
         setFont(narrow);
     }
     TFormStyle::Apply(this);
+    LeaveEnterToHiddenButton(this, m_Ui->Button_Default);
     InstallValidators();
 }
 

@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -126,6 +127,10 @@ private slots:
     void forwardingRowsFollowTheirNumbers();
     void tabOrder_data();
     void tabOrder();
+    void framesInFormOrder_data();
+    void framesInFormOrder();
+    void enterPressesNoVisibleButton_data();
+    void enterPressesNoVisibleButton();
 };
 
 void TestRahmenForm::boundControls_data()
@@ -453,6 +458,72 @@ void TestRahmenForm::tabOrder()
         QVERIFY2(at > last, qPrintable(name));
         last = at;
     }
+}
+
+void TestRahmenForm::framesInFormOrder_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QStringList>("frames");
+    QTest::newRow("port 1") << "Page_Port1" << QStringList{"GroupBox_S3a", "GroupBox_S3b", "GroupBox_S3c"};
+    QTest::newRow("port 2") << "Page_Port2" << QStringList{"GroupBox_S4a", "GroupBox_S4b", "GroupBox_S4c"};
+    // Port 3 holds its charges first, so its start-up reads go out in that order too.
+    QTest::newRow("port 3") << "Page_Port3" << QStringList{"GroupBox_S5b", "GroupBox_S5c", "GroupBox_S5a"};
+    QTest::newRow("data port") << "Page_PC" << QStringList{"GroupBox_S6a", "GroupBox_S6b", "GroupBox_S6c"};
+}
+
+void TestRahmenForm::framesInFormOrder()
+{
+    QFETCH(QString, page);
+    QFETCH(QStringList, frames);
+    TRahmen rahmen;
+    QStringList found;
+    for (const QGroupBox* frame :
+         Find<QWidget>(rahmen, page)->findChildren<QGroupBox*>(Qt::FindDirectChildrenOnly))
+        found << frame->objectName();
+    QCOMPARE(found, frames);
+}
+
+void TestRahmenForm::enterPressesNoVisibleButton_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<int>("key");
+    QTest::newRow("Return in the area code") << 1 << "Edit_Vorwahl" << int(Qt::Key_Return);
+    QTest::newRow("keypad Enter in the area code") << 1 << "Edit_Vorwahl" << int(Qt::Key_Enter);
+    QTest::newRow("Return in a list") << 1 << "Combo_Kennung" << int(Qt::Key_Return);
+    QTest::newRow("Return on the sum button") << 1 << "Button_AnlageSumme" << int(Qt::Key_Return);
+    QTest::newRow("Return in a port's number") << 2 << "Edit_Port1_isMSN" << int(Qt::Key_Return);
+    QTest::newRow("Return on the update button") << 8 << "Button_FirmUpload" << int(Qt::Key_Return);
+}
+
+void TestRahmenForm::enterPressesNoVisibleButton()
+{
+    QFETCH(int, page);
+    QFETCH(QString, focus);
+    QFETCH(int, key);
+    TRahmen rahmen;
+    auto* notebook = Find<QTabWidget>(rahmen, QStringLiteral("Notebook_Vexa"));
+    notebook->setEnabled(true);
+    notebook->setCurrentIndex(page);
+    rahmen.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&rahmen));
+
+    QVERIFY(Find<QPushButton>(rahmen, QStringLiteral("Button_Default"))->isDefault());
+    std::vector<std::unique_ptr<QSignalSpy>> clicks;
+    for (QPushButton* button : rahmen.findChildren<QPushButton*>()) {
+        if (button->isHidden())
+            continue;
+        QVERIFY2(!button->autoDefault() && !button->isDefault(), qPrintable(button->objectName()));
+        clicks.push_back(std::make_unique<QSignalSpy>(button, &QPushButton::clicked));
+    }
+    QWidget* control = Find<QWidget>(rahmen, focus);
+    control->setEnabled(true);
+    control->setFocus();
+    QTRY_VERIFY(control->hasFocus());
+    QTest::keyClick(control, Qt::Key(key), key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+    for (const auto& spy : clicks)
+        QCOMPARE(spy->count(), 0);
+    QVERIFY(rahmen.isVisible());
 }
 
 QTEST_MAIN(TestRahmenForm)
