@@ -237,6 +237,15 @@ void TestRahmenForm::textFieldsRefuseWhatTheLineCannotCarry_data()
         QTest::addRow("%s: line feed", name) << field << "12\nAT" << false;
         QTest::addRow("%s: carriage return", name) << field << "12\rAT" << false;
         QTest::addRow("%s: NUL", name) << field << QString(QChar::Null) << false;
+        // Pasted control characters would edit the command line inside the device.
+        QTest::addRow("%s: backspace", name) << field << "12\b\b" << false;
+        QTest::addRow("%s: tab", name) << field << "12\t3" << false;
+        QTest::addRow("%s: escape", name) << field
+                                          << "\x1B"
+                                             "12"
+                                          << false;
+        QTest::addRow("%s: control C", name) << field << "12\x03" << false;
+        QTest::addRow("%s: DEL", name) << field << "12\x7F" << false;
         QTest::addRow("%s: euro sign", name) << field << QStringLiteral("12€") << false;
     }
 }
