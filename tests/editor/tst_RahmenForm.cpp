@@ -1,8 +1,10 @@
 // The window description: which control is bound to which device value with which handlers, the
 // limits of its fields, the items of its lists, and the parts that start hidden or disabled.
+#include "TElidedLabel.h"
 #include "TLed.h"
 #include "TRahmen.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -12,6 +14,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
+#include <QToolTip>
 #include <QtTest>
 #include <set>
 
@@ -119,10 +122,14 @@ private slots:
     void textFieldsRefuseWhatTheLineCannotCarry();
     void listItems_data();
     void listItems();
+    void listsOpenWithFiveItems_data();
+    void listsOpenWithFiveItems();
     void windowNotebookAndLamp();
     void fontFollowsScreenWidth_data();
     void fontFollowsScreenWidth();
     void hiddenAndDisabledParts();
+    void longDeviceNameShortenedInTheMiddle_data();
+    void longDeviceNameShortenedInTheMiddle();
     void timers();
     void forwardingRowsFollowTheirNumbers();
     void tabOrder_data();
@@ -294,6 +301,43 @@ void TestRahmenForm::listItems()
     QCOMPARE(list->maxVisibleItems(), 5);
 }
 
+void TestRahmenForm::listsOpenWithFiveItems_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("rates");
+    QTest::addColumn<int>("rows");
+    QTest::newRow("display language, 7 items") << "Combo_Sprache" << 0 << 5;
+    QTest::newRow("refresh, 6 items") << "Combo_Refresh" << 0 << 5;
+    QTest::newRow("rates, all 11") << "Combo_BaudRate" << 11 << 5;
+    QTest::newRow("ISDN variant, 3 items") << "Combo_Kennung" << 0 << 3;
+}
+
+void TestRahmenForm::listsOpenWithFiveItems()
+{
+    QFETCH(QString, name);
+    QFETCH(int, rates);
+    QFETCH(int, rows);
+    TRahmen rahmen;
+    auto* list = Find<QComboBox>(rahmen, name);
+    for (int i = 0; i < rates; ++i)
+        list->addItem(QString::number(300 << i));
+    auto* notebook = Find<QTabWidget>(rahmen, QStringLiteral("Notebook_Vexa"));
+    notebook->setEnabled(true);
+    for (int i = 0; i < notebook->count(); ++i) {
+        if (notebook->widget(i)->isAncestorOf(list))
+            notebook->setCurrentIndex(i);
+    }
+    rahmen.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&rahmen));
+
+    // What counts is the opened list, not the property: a menu-like popup shows every item.
+    list->showPopup();
+    QAbstractItemView* view = list->view();
+    QTRY_VERIFY(view->window()->isVisible());
+    QCOMPARE(view->viewport()->height() / view->sizeHintForRow(0), rows);
+    list->hidePopup();
+}
+
 void TestRahmenForm::windowNotebookAndLamp()
 {
     TRahmen rahmen;
@@ -376,6 +420,41 @@ void TestRahmenForm::hiddenAndDisabledParts()
     field->setFocus();
     QTest::keyClick(field, Qt::Key_Escape);
     QVERIFY(rahmen.isVisible());
+}
+
+void TestRahmenForm::longDeviceNameShortenedInTheMiddle_data()
+{
+    QTest::addColumn<QString>("device");
+    QTest::addColumn<bool>("shortened");
+    QTest::newRow("COM name") << "COM2" << false;
+    QTest::newRow("USB adapter") << "/dev/ttyUSB0" << false;
+    QTest::newRow("stable name") << "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A6008isP-if00-port0" << true;
+}
+
+void TestRahmenForm::longDeviceNameShortenedInTheMiddle()
+{
+    QFETCH(QString, device);
+    QFETCH(bool, shortened);
+    TRahmen rahmen;
+    auto* label = Find<TElidedLabel>(rahmen, QStringLiteral("Label_ComDevice"));
+    QVERIFY(label);
+    label->setText(device);
+    rahmen.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&rahmen));
+
+    const QString shown = label->ShownText();
+    QVERIFY(label->fontMetrics().horizontalAdvance(shown) <= label->contentsRect().width());
+    QCOMPARE(shown != device, shortened);
+    if (shortened) {
+        // Both ends stay: the kind of device at the front, the adapter's port at the end.
+        QVERIFY2(shown.startsWith(QStringLiteral("/dev/")) && shown.endsWith(QStringLiteral("port0")) &&
+                     shown.contains(QStringLiteral("…")),
+                 qPrintable(shown));
+    }
+    QHelpEvent hover(QEvent::ToolTip, label->rect().center(), label->mapToGlobal(label->rect().center()));
+    QCoreApplication::sendEvent(label, &hover);
+    QCOMPARE(QToolTip::text(), shortened ? device : QString());
+    QToolTip::hideText();
 }
 
 void TestRahmenForm::timers()
