@@ -28,6 +28,8 @@ class TestDialogs : public QObject
 private slots:
     void boxKinds_data();
     void boxKinds();
+    void lineBreaksShownOnce_data();
+    void lineBreaksShownOnce();
     void buttonSets_data();
     void buttonSets();
     void leavingWithoutButtonIsCancel_data();
@@ -62,19 +64,44 @@ void TestDialogs::boxKinds()
     QCOMPARE(box.text(), QStringLiteral("QuorVan nicht gefunden"));
 }
 
+void TestDialogs::lineBreaksShownOnce_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("LF CR, as the silent-device text has it")
+        << "QuorVan antwortet nicht\n\r (Edit_Port1_isMSN)"
+        << "QuorVan antwortet nicht\n (Edit_Port1_isMSN)";
+    QTest::newRow("CR LF") << "a\r\nb"
+                           << "a\nb";
+    QTest::newRow("CR alone") << "a\rb"
+                              << "a\nb";
+    QTest::newRow("two LF stay two") << "a\n\nb"
+                                     << "a\n\nb";
+}
+
+void TestDialogs::lineBreaksShownOnce()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, shown);
+    TMessageBox box(TBoxKind::Error, text, TButtonSet::AbortRetryIgnore);
+    QCOMPARE(box.text(), shown);
+}
+
 void TestDialogs::buttonSets_data()
 {
     QTest::addColumn<TButtonSet>("set");
     QTest::addColumn<QStringList>("captions");
     QTest::addColumn<std::vector<TButton>>("answers");
-    QTest::newRow("ok") << TButtonSet::Ok << QStringList{"&Ok"} << std::vector{TButton::Ok};
+    QTest::addColumn<TButton>("enter");
+    QTest::newRow("ok") << TButtonSet::Ok << QStringList{"&Ok"} << std::vector{TButton::Ok} << TButton::Ok;
     QTest::newRow("ok cancel") << TButtonSet::OkCancel << QStringList{"&Ok", "Abbruch"}
-                               << std::vector{TButton::Ok, TButton::Cancel};
+                               << std::vector{TButton::Ok, TButton::Cancel} << TButton::Ok;
     QTest::newRow("yes no") << TButtonSet::YesNo << QStringList{"&Ja", "&Nein"}
-                            << std::vector{TButton::Yes, TButton::No};
+                            << std::vector{TButton::Yes, TButton::No} << TButton::Yes;
+    // Enter on the box about a silent device tries again rather than ending the program unsaved.
     QTest::newRow("abort retry ignore")
         << TButtonSet::AbortRetryIgnore << QStringList{"&Beenden", "&Wiederholen", "&Ignorieren"}
-        << std::vector{TButton::Abort, TButton::Retry, TButton::Ignore};
+        << std::vector{TButton::Abort, TButton::Retry, TButton::Ignore} << TButton::Retry;
 }
 
 void TestDialogs::buttonSets()
@@ -93,6 +120,13 @@ void TestDialogs::buttonSets()
         QCOMPARE(box.Answer(), answers[i]);
         QVERIFY(!box.isVisible());
     }
+    QFETCH(TButton, enter);
+    TMessageBox box(TBoxKind::Error, QStringLiteral("?"), set);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &box, Qt::Key_Return);
+    QVERIFY(!box.isVisible());
+    QCOMPARE(box.Answer(), enter);
 }
 
 void TestDialogs::leavingWithoutButtonIsCancel_data()
