@@ -1,6 +1,7 @@
 // Vexa: configures the Quorvan telephone system over its serial line.
 #include <QApplication>
 
+#include "GermanQtTexts.h"
 #include "OpenLink.h"
 #include "SettingsFile.h"
 #include "Startup.h"
@@ -13,6 +14,7 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    InstallGermanQtTexts();
     const QString self = QCoreApplication::applicationFilePath();
     TQtDialogs dialogs;
     TStartupValues& values = StartupValues();

@@ -1,9 +1,13 @@
+#include "GermanQtTexts.h"
 #include "ScriptedDialogs.h"
 #include "TFirmwareFileDialog.h"
 #include "TMessageBox.h"
 
+#include <QHeaderView>
+#include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTreeView>
 #include <QtTest>
 
 Q_DECLARE_METATYPE(TBoxKind)
@@ -36,6 +40,7 @@ private slots:
     void leavingWithoutButtonIsCancel();
     void firmwareFileDialog();
     void firmwareFileDialogWithoutLastFile();
+    void firmwareFileDialogSpeaksGerman();
     void scriptedDialogsAnswerInOrderThenCancel();
 };
 
@@ -185,6 +190,41 @@ void TestDialogs::firmwareFileDialogWithoutLastFile()
     QCOMPARE(dialog.nameFilters(), QStringList{QStringLiteral("*.bin")});
     const QStringList chosen = dialog.selectedFiles();
     QVERIFY(chosen.isEmpty() || QFileInfo(chosen.constFirst()).isDir());
+}
+
+void TestDialogs::firmwareFileDialogSpeaksGerman()
+{
+    QVERIFY(InstallGermanQtTexts());
+    TFirmwareFileDialog dialog(QString{});
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QCOMPARE(dialog.labelText(QFileDialog::LookIn), QStringLiteral("Suchen in:"));
+
+    // Every label, column head, button and tool tip Qt puts into the dialog: none is left in English.
+    QStringList texts;
+    for (const QLabel* label : dialog.findChildren<QLabel*>())
+        texts << label->text();
+    const QHeaderView* heads = dialog.findChild<QTreeView*>()->header();
+    for (int i = 0; i < heads->count(); ++i)
+        texts << heads->model()->headerData(i, Qt::Horizontal).toString();
+    for (const QAbstractButton* button : dialog.findChildren<QAbstractButton*>())
+        texts << button->text() << button->toolTip();
+    const QStringList english{"Look in:",
+                              "File &name:",
+                              "Files of type:",
+                              "Size",
+                              "Type",
+                              "Date Modified",
+                              "Back",
+                              "Forward",
+                              "Parent Directory",
+                              "Create New Folder",
+                              "List View",
+                              "Detail View",
+                              "&Open",
+                              "Cancel"};
+    for (const QString& text : english)
+        QVERIFY2(!texts.contains(text), qPrintable(text));
 }
 
 void TestDialogs::scriptedDialogsAnswerInOrderThenCancel()
