@@ -1,5 +1,6 @@
 #include "TFormStyle.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QTabBar>
@@ -10,8 +11,11 @@ void TFormStyle::Apply(QWidget* window)
     style->setParent(window);
     for (QTabBar* bar : window->findChildren<QTabBar*>())
         bar->setStyle(style);
-    for (QComboBox* list : window->findChildren<QComboBox*>())
+    for (QComboBox* list : window->findChildren<QComboBox*>()) {
         list->setStyle(style);
+        // The list's popup was made under the desktop's style, which hid its scroll bar.
+        list->view()->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    }
 }
 
 TFormStyle::TFormStyle(const QString& baseStyle) : QProxyStyle(baseStyle) {}

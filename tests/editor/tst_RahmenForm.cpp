@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolTip>
@@ -335,6 +336,7 @@ void TestRahmenForm::listsOpenWithFiveItems()
     QAbstractItemView* view = list->view();
     QTRY_VERIFY(view->window()->isVisible());
     QCOMPARE(view->viewport()->height() / view->sizeHintForRow(0), rows);
+    QCOMPARE(view->verticalScrollBar()->isVisible(), list->count() > rows);
     list->hidePopup();
 }
 
