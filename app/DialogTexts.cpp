@@ -54,3 +54,8 @@ QList<TButton> SetButtons(TButtonSet buttons)
     }
     return {};
 }
+
+TButton DefaultButton(TButtonSet buttons)
+{
+    return buttons == TButtonSet::AbortRetryIgnore ? TButton::Retry : SetButtons(buttons).constFirst();
+}

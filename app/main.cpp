@@ -3,6 +3,7 @@
 
 #include "ArgumentScan.h"
 #include "ConsoleDialogs.h"
+#include "GermanQtTexts.h"
 #include "OpenLink.h"
 #include "SettingsFile.h"
 #include "Startup.h"
@@ -47,8 +48,10 @@ int main(int argc, char** argv)
     }
     // Without a display, Qt reports here that there is none.
     QApplication app(argc, argv);
+    InstallGermanQtTexts();
     if (settingsFile.isEmpty())
-        settingsFile = RunStartup(values, QCoreApplication::applicationFilePath(), arguments, *MakeDialogs(nullptr));
+        settingsFile =
+            RunStartup(values, QCoreApplication::applicationFilePath(), arguments, *MakeDialogs(nullptr));
 
     TRahmen window;
     const std::unique_ptr<TDialogs> dialogs = MakeDialogs(&window);

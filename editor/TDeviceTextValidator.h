@@ -1,6 +1,6 @@
 #pragma once
 // Accepts only text the device line can carry: characters of code page 850, and none of the
-// characters that would end a command operand early (double quote, CR, LF, NUL).
+// characters that would break out of a command operand (double quote, control characters).
 #include <QValidator>
 
 class TDeviceTextValidator : public QValidator

@@ -60,8 +60,9 @@ void TForwardingRows::Button_RulAusOnClick(QObject* sender)
 void TForwardingRows::FitTarget(QLineEdit& field, int32_t tag, const QString& msn)
 {
     // The write with an empty target is the fixed part of the line; the target adds to it.
-    const auto fixed =
-        static_cast<int>(WriteParamText(tag, ToCp850(msn).value_or(msn.toStdString()), {}).Command.size());
+    const auto fixed = static_cast<int>(WriteParamText(tag, ToCp850(msn).value_or(msn.toStdString()), {})
+                                            .value_or(TRequestText{})
+                                            .Command.size());
     const int digits = std::clamp(static_cast<int>(MaxCommandLength) - fixed, 0, field.maxLength());
     // A validator, not the length limit: a longer target the device already holds is shown intact.
     const QRegularExpression pattern(QStringLiteral("[0-9]{0,%1}").arg(digits));

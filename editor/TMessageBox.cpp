@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QRegularExpression>
 
 namespace {
 QMessageBox::Icon Picture(TBoxKind kind)
@@ -25,6 +26,13 @@ QMessageBox::Icon Picture(TBoxKind kind)
     return QMessageBox::NoIcon;
 }
 
+// Some texts end a line with LF CR; shown as written, the pair would leave an empty line.
+QString WithSingleLineBreaks(QString text)
+{
+    static const QRegularExpression lineBreak(QStringLiteral("\n\r|\r\n|\r"));
+    return text.replace(lineBreak, QStringLiteral("\n"));
+}
+
 } // namespace
 
 TMessageBox::TMessageBox(TBoxKind kind, const QString& text, TButtonSet buttons, QWidget* parent)
@@ -32,18 +40,21 @@ TMessageBox::TMessageBox(TBoxKind kind, const QString& text, TButtonSet buttons,
 {
     setWindowTitle(BoxTitle(kind, QCoreApplication::applicationFilePath()));
     setIcon(Picture(kind));
-    setText(text);
-    for (TButton button : SetButtons(buttons))
-        AddButton(button);
+    setText(WithSingleLineBreaks(text));
+    const TButton preferred = DefaultButton(buttons);
+    for (TButton button : SetButtons(buttons)) {
+        QPushButton* pushButton = AddButton(button);
+        if (button == preferred)
+            setDefaultButton(pushButton);
+    }
 }
 
-void TMessageBox::AddButton(TButton button)
+QPushButton* TMessageBox::AddButton(TButton button)
 {
     // One role for all keeps the buttons in the order of their set, whatever the desktop's habit.
     QPushButton* pushButton = addButton(ButtonCaption(button).replace(u'~', u'&'), QMessageBox::ActionRole);
-    if (buttons().size() == 1)
-        setDefaultButton(pushButton);
     connect(pushButton, &QPushButton::clicked, this, [this, button] { m_Answer = button; });
+    return pushButton;
 }
 
 void TMessageBox::keyPressEvent(QKeyEvent* event)

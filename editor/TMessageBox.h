@@ -4,6 +4,8 @@
 
 #include <QMessageBox>
 
+class QPushButton;
+
 class TMessageBox : public QMessageBox
 {
     Q_OBJECT
@@ -20,7 +22,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void AddButton(TButton button);
+    QPushButton* AddButton(TButton button);
 
     TButton m_Answer = TButton::Cancel;
 };

@@ -9,6 +9,7 @@
 #include "TDeviceRequests.h"
 #include "TDeviceTextValidator.h"
 #include "TFormHandlers.h"
+#include "TFormStyle.h"
 #include "TForwardingRows.h"
 #include "TLcdReread.h"
 #include "TSetupPage.h"
@@ -61,6 +62,15 @@ template <typename F> THandler WithKey(F f)
 {
     return [f](QObject* sender, TEventArgs& args) { f(sender, args.Key); };
 }
+
+// Enter never presses a visible button: no visible button takes the default on focus, and the
+// hidden one, which does nothing, is the window's default.
+void LeaveEnterToHiddenButton(QWidget* window, QPushButton* hidden)
+{
+    for (QPushButton* button : window->findChildren<QPushButton*>())
+        button->setAutoDefault(false);
+    hidden->setDefault(true);
+}
 } // namespace
 
 TRahmen::TRahmen(QWidget* parent)
@@ -79,6 +89,8 @@ TRahmen::TRahmen(QWidget* parent)
         narrow.setPointSize(FontPointSize(shown->geometry().width()));
         setFont(narrow);
     }
+    TFormStyle::Apply(this);
+    LeaveEnterToHiddenButton(this, m_Ui->Button_Default);
     InstallValidators();
 
     m_Handlers = std::make_unique<TFormHandlers>(HandlerTable());
@@ -132,17 +144,31 @@ int TRahmen::FontPointSize(int screenWidth)
     return screenWidth < NarrowScreenWidth ? NarrowScreenPointSize : NormalPointSize;
 }
 
-QStringList TRahmen::MissingHandlers() const
+QStringList TRahmen::FormFaults() const
 {
-    return m_Handlers->Missing(const_cast<TRahmen*>(this));
+    auto* self = const_cast<TRahmen*>(this);
+    QStringList faults = m_Handlers->Missing(self);
+    // A tag the link's tables do not know would be refused when its request is queued, leaving its
+    // control waiting for good: the form is refused instead.
+    QObjectList tagged = findChildren<QObject*>();
+    tagged << self;
+    for (const QObject* object : tagged) {
+        const QVariant tag = object->property("tag");
+        const int32_t value = tag.toInt();
+        const bool command =
+            value >= FirstCommandTag && value < FirstCommandTag + static_cast<int32_t>(CommandTable.size());
+        if (tag.isValid() && !IsParamTag(value) && !command)
+            faults << QStringLiteral("%1: tag %2").arg(object->objectName()).arg(value);
+    }
+    return faults;
 }
 
 void TRahmen::Rahmen_OnCreate(TStartupValues& values, TDialogs& dialogs, const TLinkFactory& makeLink,
                               const QString& settingsPath)
 {
-    const QStringList missing = MissingHandlers();
-    if (!missing.isEmpty())
-        qFatal("The form names handlers the window does not have: %s", qPrintable(missing.join(u", ")));
+    const QStringList faults = FormFaults();
+    if (!faults.isEmpty())
+        qFatal("The form does not fit the window: %s", qPrintable(faults.join(u", ")));
     m_State.Values = &values;
     m_State.Dialogs = &dialogs;
     m_SettingsPath = settingsPath;

@@ -40,8 +40,9 @@ public:
     // Font size for a screen of this width: small screens get a larger font.
     static int FontPointSize(int screenWidth);
 
-    // Every handler the form names that the window does not have; empty for a sound form.
-    QStringList MissingHandlers() const;
+    // Every handler the form names that the window does not have, and every tag the link does not
+    // know; empty for a sound form.
+    QStringList FormFaults() const;
 
     // Makes the link, queues the start requests and registers every control. settingsPath is where the
     // close writes the start-up values back.

@@ -22,7 +22,6 @@ void TSetupPage::Label_ComDeviceOnSetupShow(QObject* sender)
     m_Handlers.ClearSetupShow(sender);
     auto* label = static_cast<QLabel*>(sender);
     label->setText(m_State.Values->PortName);
-    label->setToolTip(m_State.Values->PortName);
 }
 
 void TSetupPage::Combo_BaudRateOnSetupShow(QObject* sender)

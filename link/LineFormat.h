@@ -15,3 +15,11 @@ inline constexpr std::string_view OkLine = "OK";
 inline constexpr std::string_view SearchReply = "\r\nOK\r\n";
 inline constexpr std::string_view RefusedAnswer = "?"; // the device's own refusal form
 inline constexpr uint32_t RestartRate = 9600;          // the device talks at this rate after a restart
+
+// A character that must never stand inside a command operand: a double quote ends the operand early,
+// and a control character (below 0x20, or DEL) ends the line or edits it inside the device. Either
+// would let typed text become a further command.
+constexpr bool BreaksOperand(unsigned char c)
+{
+    return c == '"' || c < 0x20 || c == 0x7F;
+}

@@ -3,6 +3,8 @@
 #include "LineFormat.h"
 #include "ParamTable.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr std::string_view Quote = "\"";
@@ -17,11 +19,11 @@ std::string_view ParamCommand()
     return TableText(CommandText(TagParam));
 }
 
-// A double quote would end the operand early, CR or LF the line, and NUL has no place on the wire:
-// any of them lets typed text become a further command, so such a request is refused, not sent.
+// A request whose argument or value would break out of its operand is refused, not sent.
 bool Unsafe(std::string_view text)
 {
-    return text.find_first_of(std::string_view("\"\r\n\0", 4)) != std::string_view::npos;
+    return std::any_of(text.begin(), text.end(),
+                       [](char c) { return BreaksOperand(static_cast<unsigned char>(c)); });
 }
 
 TRequestText Finish(std::string command, std::string prefix, std::string_view arg, std::string_view value)

@@ -1,9 +1,13 @@
+#include "GermanQtTexts.h"
 #include "ScriptedDialogs.h"
 #include "TFirmwareFileDialog.h"
 #include "TMessageBox.h"
 
+#include <QHeaderView>
+#include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTreeView>
 #include <QtTest>
 
 Q_DECLARE_METATYPE(TBoxKind)
@@ -28,12 +32,15 @@ class TestDialogs : public QObject
 private slots:
     void boxKinds_data();
     void boxKinds();
+    void lineBreaksShownOnce_data();
+    void lineBreaksShownOnce();
     void buttonSets_data();
     void buttonSets();
     void leavingWithoutButtonIsCancel_data();
     void leavingWithoutButtonIsCancel();
     void firmwareFileDialog();
     void firmwareFileDialogWithoutLastFile();
+    void firmwareFileDialogSpeaksGerman();
     void scriptedDialogsAnswerInOrderThenCancel();
 };
 
@@ -62,19 +69,44 @@ void TestDialogs::boxKinds()
     QCOMPARE(box.text(), QStringLiteral("QuorVan nicht gefunden"));
 }
 
+void TestDialogs::lineBreaksShownOnce_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("LF CR, as the silent-device text has it")
+        << "QuorVan antwortet nicht\n\r (Edit_Port1_isMSN)"
+        << "QuorVan antwortet nicht\n (Edit_Port1_isMSN)";
+    QTest::newRow("CR LF") << "a\r\nb"
+                           << "a\nb";
+    QTest::newRow("CR alone") << "a\rb"
+                              << "a\nb";
+    QTest::newRow("two LF stay two") << "a\n\nb"
+                                     << "a\n\nb";
+}
+
+void TestDialogs::lineBreaksShownOnce()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, shown);
+    TMessageBox box(TBoxKind::Error, text, TButtonSet::AbortRetryIgnore);
+    QCOMPARE(box.text(), shown);
+}
+
 void TestDialogs::buttonSets_data()
 {
     QTest::addColumn<TButtonSet>("set");
     QTest::addColumn<QStringList>("captions");
     QTest::addColumn<std::vector<TButton>>("answers");
-    QTest::newRow("ok") << TButtonSet::Ok << QStringList{"&Ok"} << std::vector{TButton::Ok};
+    QTest::addColumn<TButton>("enter");
+    QTest::newRow("ok") << TButtonSet::Ok << QStringList{"&Ok"} << std::vector{TButton::Ok} << TButton::Ok;
     QTest::newRow("ok cancel") << TButtonSet::OkCancel << QStringList{"&Ok", "Abbruch"}
-                               << std::vector{TButton::Ok, TButton::Cancel};
+                               << std::vector{TButton::Ok, TButton::Cancel} << TButton::Ok;
     QTest::newRow("yes no") << TButtonSet::YesNo << QStringList{"&Ja", "&Nein"}
-                            << std::vector{TButton::Yes, TButton::No};
+                            << std::vector{TButton::Yes, TButton::No} << TButton::Yes;
+    // Enter on the box about a silent device tries again rather than ending the program unsaved.
     QTest::newRow("abort retry ignore")
         << TButtonSet::AbortRetryIgnore << QStringList{"&Beenden", "&Wiederholen", "&Ignorieren"}
-        << std::vector{TButton::Abort, TButton::Retry, TButton::Ignore};
+        << std::vector{TButton::Abort, TButton::Retry, TButton::Ignore} << TButton::Retry;
 }
 
 void TestDialogs::buttonSets()
@@ -93,6 +125,13 @@ void TestDialogs::buttonSets()
         QCOMPARE(box.Answer(), answers[i]);
         QVERIFY(!box.isVisible());
     }
+    QFETCH(TButton, enter);
+    TMessageBox box(TBoxKind::Error, QStringLiteral("?"), set);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &box, Qt::Key_Return);
+    QVERIFY(!box.isVisible());
+    QCOMPARE(box.Answer(), enter);
 }
 
 void TestDialogs::leavingWithoutButtonIsCancel_data()
@@ -151,6 +190,41 @@ void TestDialogs::firmwareFileDialogWithoutLastFile()
     QCOMPARE(dialog.nameFilters(), QStringList{QStringLiteral("*.bin")});
     const QStringList chosen = dialog.selectedFiles();
     QVERIFY(chosen.isEmpty() || QFileInfo(chosen.constFirst()).isDir());
+}
+
+void TestDialogs::firmwareFileDialogSpeaksGerman()
+{
+    QVERIFY(InstallGermanQtTexts());
+    TFirmwareFileDialog dialog(QString{});
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QCOMPARE(dialog.labelText(QFileDialog::LookIn), QStringLiteral("Suchen in:"));
+
+    // Every label, column head, button and tool tip Qt puts into the dialog: none is left in English.
+    QStringList texts;
+    for (const QLabel* label : dialog.findChildren<QLabel*>())
+        texts << label->text();
+    const QHeaderView* heads = dialog.findChild<QTreeView*>()->header();
+    for (int i = 0; i < heads->count(); ++i)
+        texts << heads->model()->headerData(i, Qt::Horizontal).toString();
+    for (const QAbstractButton* button : dialog.findChildren<QAbstractButton*>())
+        texts << button->text() << button->toolTip();
+    const QStringList english{"Look in:",
+                              "File &name:",
+                              "Files of type:",
+                              "Size",
+                              "Type",
+                              "Date Modified",
+                              "Back",
+                              "Forward",
+                              "Parent Directory",
+                              "Create New Folder",
+                              "List View",
+                              "Detail View",
+                              "&Open",
+                              "Cancel"};
+    for (const QString& text : english)
+        QVERIFY2(!texts.contains(text), qPrintable(text));
 }
 
 void TestDialogs::scriptedDialogsAnswerInOrderThenCancel()

@@ -1,16 +1,21 @@
 // The window description: which control is bound to which device value with which handlers, the
 // limits of its fields, the items of its lists, and the parts that start hidden or disabled.
+#include "TElidedLabel.h"
 #include "TLed.h"
 #include "TRahmen.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTimer>
+#include <QToolTip>
 #include <QtTest>
 #include <set>
 
@@ -118,14 +123,22 @@ private slots:
     void textFieldsRefuseWhatTheLineCannotCarry();
     void listItems_data();
     void listItems();
+    void listsOpenWithFiveItems_data();
+    void listsOpenWithFiveItems();
     void windowNotebookAndLamp();
     void fontFollowsScreenWidth_data();
     void fontFollowsScreenWidth();
     void hiddenAndDisabledParts();
+    void longDeviceNameShortenedInTheMiddle_data();
+    void longDeviceNameShortenedInTheMiddle();
     void timers();
     void forwardingRowsFollowTheirNumbers();
     void tabOrder_data();
     void tabOrder();
+    void framesInFormOrder_data();
+    void framesInFormOrder();
+    void enterPressesNoVisibleButton_data();
+    void enterPressesNoVisibleButton();
 };
 
 void TestRahmenForm::boundControls_data()
@@ -232,6 +245,15 @@ void TestRahmenForm::textFieldsRefuseWhatTheLineCannotCarry_data()
         QTest::addRow("%s: line feed", name) << field << "12\nAT" << false;
         QTest::addRow("%s: carriage return", name) << field << "12\rAT" << false;
         QTest::addRow("%s: NUL", name) << field << QString(QChar::Null) << false;
+        // Pasted control characters would edit the command line inside the device.
+        QTest::addRow("%s: backspace", name) << field << "12\b\b" << false;
+        QTest::addRow("%s: tab", name) << field << "12\t3" << false;
+        QTest::addRow("%s: escape", name) << field
+                                          << "\x1B"
+                                             "12"
+                                          << false;
+        QTest::addRow("%s: control C", name) << field << "12\x03" << false;
+        QTest::addRow("%s: DEL", name) << field << "12\x7F" << false;
         QTest::addRow("%s: euro sign", name) << field << QStringLiteral("12€") << false;
     }
 }
@@ -278,6 +300,44 @@ void TestRahmenForm::listItems()
     QCOMPARE(Items(list), items);
     QVERIFY(!list->isEditable());
     QCOMPARE(list->maxVisibleItems(), 5);
+}
+
+void TestRahmenForm::listsOpenWithFiveItems_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("rates");
+    QTest::addColumn<int>("rows");
+    QTest::newRow("display language, 7 items") << "Combo_Sprache" << 0 << 5;
+    QTest::newRow("refresh, 6 items") << "Combo_Refresh" << 0 << 5;
+    QTest::newRow("rates, all 11") << "Combo_BaudRate" << 11 << 5;
+    QTest::newRow("ISDN variant, 3 items") << "Combo_Kennung" << 0 << 3;
+}
+
+void TestRahmenForm::listsOpenWithFiveItems()
+{
+    QFETCH(QString, name);
+    QFETCH(int, rates);
+    QFETCH(int, rows);
+    TRahmen rahmen;
+    auto* list = Find<QComboBox>(rahmen, name);
+    for (int i = 0; i < rates; ++i)
+        list->addItem(QString::number(300 << i));
+    auto* notebook = Find<QTabWidget>(rahmen, QStringLiteral("Notebook_Vexa"));
+    notebook->setEnabled(true);
+    for (int i = 0; i < notebook->count(); ++i) {
+        if (notebook->widget(i)->isAncestorOf(list))
+            notebook->setCurrentIndex(i);
+    }
+    rahmen.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&rahmen));
+
+    // What counts is the opened list, not the property: a menu-like popup shows every item.
+    list->showPopup();
+    QAbstractItemView* view = list->view();
+    QTRY_VERIFY(view->window()->isVisible());
+    QCOMPARE(view->viewport()->height() / view->sizeHintForRow(0), rows);
+    QCOMPARE(view->verticalScrollBar()->isVisible(), list->count() > rows);
+    list->hidePopup();
 }
 
 void TestRahmenForm::windowNotebookAndLamp()
@@ -362,6 +422,41 @@ void TestRahmenForm::hiddenAndDisabledParts()
     field->setFocus();
     QTest::keyClick(field, Qt::Key_Escape);
     QVERIFY(rahmen.isVisible());
+}
+
+void TestRahmenForm::longDeviceNameShortenedInTheMiddle_data()
+{
+    QTest::addColumn<QString>("device");
+    QTest::addColumn<bool>("shortened");
+    QTest::newRow("COM name") << "COM2" << false;
+    QTest::newRow("USB adapter") << "/dev/ttyUSB0" << false;
+    QTest::newRow("stable name") << "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A6008isP-if00-port0" << true;
+}
+
+void TestRahmenForm::longDeviceNameShortenedInTheMiddle()
+{
+    QFETCH(QString, device);
+    QFETCH(bool, shortened);
+    TRahmen rahmen;
+    auto* label = Find<TElidedLabel>(rahmen, QStringLiteral("Label_ComDevice"));
+    QVERIFY(label);
+    label->setText(device);
+    rahmen.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&rahmen));
+
+    const QString shown = label->ShownText();
+    QVERIFY(label->fontMetrics().horizontalAdvance(shown) <= label->contentsRect().width());
+    QCOMPARE(shown != device, shortened);
+    if (shortened) {
+        // Both ends stay: the kind of device at the front, the adapter's port at the end.
+        QVERIFY2(shown.startsWith(QStringLiteral("/dev/")) && shown.endsWith(QStringLiteral("port0")) &&
+                     shown.contains(QStringLiteral("…")),
+                 qPrintable(shown));
+    }
+    QHelpEvent hover(QEvent::ToolTip, label->rect().center(), label->mapToGlobal(label->rect().center()));
+    QCoreApplication::sendEvent(label, &hover);
+    QCOMPARE(QToolTip::text(), shortened ? device : QString());
+    QToolTip::hideText();
 }
 
 void TestRahmenForm::timers()
@@ -453,6 +548,72 @@ void TestRahmenForm::tabOrder()
         QVERIFY2(at > last, qPrintable(name));
         last = at;
     }
+}
+
+void TestRahmenForm::framesInFormOrder_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QStringList>("frames");
+    QTest::newRow("port 1") << "Page_Port1" << QStringList{"GroupBox_S3a", "GroupBox_S3b", "GroupBox_S3c"};
+    QTest::newRow("port 2") << "Page_Port2" << QStringList{"GroupBox_S4a", "GroupBox_S4b", "GroupBox_S4c"};
+    // Port 3 holds its charges first, so its start-up reads go out in that order too.
+    QTest::newRow("port 3") << "Page_Port3" << QStringList{"GroupBox_S5b", "GroupBox_S5c", "GroupBox_S5a"};
+    QTest::newRow("data port") << "Page_PC" << QStringList{"GroupBox_S6a", "GroupBox_S6b", "GroupBox_S6c"};
+}
+
+void TestRahmenForm::framesInFormOrder()
+{
+    QFETCH(QString, page);
+    QFETCH(QStringList, frames);
+    TRahmen rahmen;
+    QStringList found;
+    for (const QGroupBox* frame :
+         Find<QWidget>(rahmen, page)->findChildren<QGroupBox*>(Qt::FindDirectChildrenOnly))
+        found << frame->objectName();
+    QCOMPARE(found, frames);
+}
+
+void TestRahmenForm::enterPressesNoVisibleButton_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<int>("key");
+    QTest::newRow("Return in the area code") << 1 << "Edit_Vorwahl" << int(Qt::Key_Return);
+    QTest::newRow("keypad Enter in the area code") << 1 << "Edit_Vorwahl" << int(Qt::Key_Enter);
+    QTest::newRow("Return in a list") << 1 << "Combo_Kennung" << int(Qt::Key_Return);
+    QTest::newRow("Return on the sum button") << 1 << "Button_AnlageSumme" << int(Qt::Key_Return);
+    QTest::newRow("Return in a port's number") << 2 << "Edit_Port1_isMSN" << int(Qt::Key_Return);
+    QTest::newRow("Return on the update button") << 8 << "Button_FirmUpload" << int(Qt::Key_Return);
+}
+
+void TestRahmenForm::enterPressesNoVisibleButton()
+{
+    QFETCH(int, page);
+    QFETCH(QString, focus);
+    QFETCH(int, key);
+    TRahmen rahmen;
+    auto* notebook = Find<QTabWidget>(rahmen, QStringLiteral("Notebook_Vexa"));
+    notebook->setEnabled(true);
+    notebook->setCurrentIndex(page);
+    rahmen.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&rahmen));
+
+    QVERIFY(Find<QPushButton>(rahmen, QStringLiteral("Button_Default"))->isDefault());
+    std::vector<std::unique_ptr<QSignalSpy>> clicks;
+    for (QPushButton* button : rahmen.findChildren<QPushButton*>()) {
+        if (button->isHidden())
+            continue;
+        QVERIFY2(!button->autoDefault() && !button->isDefault(), qPrintable(button->objectName()));
+        clicks.push_back(std::make_unique<QSignalSpy>(button, &QPushButton::clicked));
+    }
+    QWidget* control = Find<QWidget>(rahmen, focus);
+    control->setEnabled(true);
+    control->setFocus();
+    QTRY_VERIFY(control->hasFocus());
+    QTest::keyClick(control, Qt::Key(key), key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+    for (const auto& spy : clicks)
+        QCOMPARE(spy->count(), 0);
+    QVERIFY(rahmen.isVisible());
 }
 
 QTEST_MAIN(TestRahmenForm)

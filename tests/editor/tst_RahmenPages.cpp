@@ -1,6 +1,9 @@
 // Renders every page of the window to PNG files in the build tree (for looking at the form without
-// a device) and checks that no text is cut off and that the lamp covers no frame.
+// a device) and checks what a user would see wrong on them: text cut off, controls on top of each
+// other or outside their frame, the lamp over a control, tabs that need arrows, and pages of one kind
+// whose controls do not line up.
 #include "ParamTable.h"
+#include "TElidedLabel.h"
 #include "TLed.h"
 #include "TRahmen.h"
 
@@ -11,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyleOptionGroupBox>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QtTest>
@@ -21,6 +25,8 @@ constexpr int EditFrame = 6;
 constexpr int ButtonFrame = 8;
 constexpr int GroupTitleFrame = 10;
 constexpr int MsnLength = 12;
+// A stable device name as Linux gives it, far longer than the setup frame is wide.
+const char* const LongPortName = "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A6008isP-if00-port0";
 
 // What the window shows once a device has answered: rates in the list, a device name.
 void FillAsAtRunTime(TRahmen& rahmen)
@@ -28,7 +34,7 @@ void FillAsAtRunTime(TRahmen& rahmen)
     auto* rates = rahmen.findChild<QComboBox*>(QStringLiteral("Combo_BaudRate"));
     for (uint32_t i = FirstRateIndex; i <= LastRateIndex; ++i)
         rates->addItem(QString::number(RateTable[i]));
-    rahmen.findChild<QLabel*>(QStringLiteral("Label_ComDevice"))->setText(QStringLiteral("/dev/ttyUSB0"));
+    rahmen.findChild<QLabel*>(QStringLiteral("Label_ComDevice"))->setText(QString::fromLatin1(LongPortName));
     rahmen.findChild<QTabWidget*>(QStringLiteral("Notebook_Vexa"))->setEnabled(true);
 }
 
@@ -38,8 +44,11 @@ QStringList CutTexts(QWidget* page)
     for (auto* label : page->findChildren<QLabel*>()) {
         if (!label->isVisible() || label->text().isEmpty())
             continue;
+        // A device name too long for its label is shortened on purpose.
+        const auto* elided = qobject_cast<TElidedLabel*>(label);
+        const QString shown = elided ? elided->ShownText() : label->text();
         const QFontMetrics metrics(label->font());
-        if (label->contentsRect().width() < metrics.horizontalAdvance(label->text()) ||
+        if (label->contentsRect().width() < metrics.horizontalAdvance(shown) ||
             label->contentsRect().height() < metrics.height())
             cut << label->objectName();
     }
@@ -72,6 +81,109 @@ QStringList CutTexts(QWidget* page)
     }
     return cut;
 }
+
+QList<QWidget*> ShownChildren(QWidget* parent)
+{
+    QList<QWidget*> shown;
+    for (QWidget* child : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (child->isVisible() && !child->isWindow())
+            shown << child;
+    }
+    return shown;
+}
+
+QStyleOptionGroupBox FrameOption(const QGroupBox* group)
+{
+    QStyleOptionGroupBox option;
+    option.initFrom(group);
+    option.text = group->title();
+    option.textAlignment = group->alignment();
+    option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+    option.lineWidth = 1;
+    return option;
+}
+
+QRect FrameTitle(const QGroupBox* group)
+{
+    if (group->title().isEmpty())
+        return {};
+    const QStyleOptionGroupBox option = FrameOption(group);
+    return group->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, group);
+}
+
+// The room a child may take: inside a frame's border and under its title, or anywhere on a page.
+QRect Room(const QWidget* parent)
+{
+    return qobject_cast<const QGroupBox*>(parent) ? parent->contentsRect() : parent->rect();
+}
+
+QRect InWindow(QWidget* widget, const QRect& rect, QWidget* window)
+{
+    return QRect(widget->mapTo(window, rect.topLeft()), rect.size());
+}
+
+// Controls lying on each other or reaching out of their frame, and frames lying on each other.
+QStringList Misplaced(QWidget* page)
+{
+    QStringList faults;
+    QList<QWidget*> parents{page};
+    for (QGroupBox* group : page->findChildren<QGroupBox*>())
+        parents << group;
+    for (QWidget* parent : parents) {
+        const QList<QWidget*> children = ShownChildren(parent);
+        const QRect room = Room(parent);
+        for (qsizetype i = 0; i < children.size(); ++i) {
+            if (!room.contains(children[i]->geometry()))
+                faults << children[i]->objectName() + QStringLiteral(" out of ") + parent->objectName();
+            for (qsizetype j = i + 1; j < children.size(); ++j) {
+                if (children[i]->geometry().intersects(children[j]->geometry()))
+                    faults << children[i]->objectName() + QStringLiteral(" on ") + children[j]->objectName();
+            }
+        }
+    }
+    return faults;
+}
+
+// The lamp may lie on the empty edge of a frame, never on a control or a frame's title.
+QStringList UnderTheLamp(QWidget* page, TRahmen& rahmen, const QRect& lamp)
+{
+    QStringList faults;
+    for (QWidget* widget : page->findChildren<QWidget*>()) {
+        if (!widget->isVisible() || widget->isWindow())
+            continue;
+        QRect covered = InWindow(widget, widget->rect(), &rahmen);
+        if (auto* group = qobject_cast<QGroupBox*>(widget))
+            covered = InWindow(group, FrameTitle(group), &rahmen);
+        if (covered.intersects(lamp))
+            faults << widget->objectName() + QStringLiteral(" under the lamp");
+    }
+    return faults;
+}
+
+// Pages built from one template: every control of port 1 has its twin at the same place on the
+// pages of ports 2, 3 and 4 (where the twin exists), and so have the frames.
+QStringList OutOfLine(TRahmen& rahmen)
+{
+    QStringList faults;
+    const QList<QWidget*> model =
+        rahmen.findChild<QWidget*>(QStringLiteral("Page_Port1"))->findChildren<QWidget*>();
+    for (int n = 2; n <= 4; ++n) {
+        for (QWidget* control : model) {
+            QString name = control->objectName();
+            if (name.isEmpty())
+                continue;
+            if (name.startsWith(QStringLiteral("GroupBox_S3")))
+                name.replace(QStringLiteral("_S3"), QStringLiteral("_S%1").arg(n + 2));
+            else
+                name.replace(QStringLiteral("Port1"), QStringLiteral("Port%1").arg(n));
+            const QWidget* twin = rahmen.findChild<QWidget*>(name);
+            if (twin && twin != control && control->geometry() != twin->geometry())
+                faults << name + QStringLiteral(" not where ") + control->objectName() +
+                              QStringLiteral(" is");
+        }
+    }
+    return faults;
+}
 } // namespace
 
 class TestRahmenPages : public QObject
@@ -79,18 +191,18 @@ class TestRahmenPages : public QObject
     Q_OBJECT
 
 private slots:
-    void pagesShowEveryTextWhole_data();
-    void pagesShowEveryTextWhole();
+    void pagesShowEveryControlWhole_data();
+    void pagesShowEveryControlWhole();
 };
 
-void TestRahmenPages::pagesShowEveryTextWhole_data()
+void TestRahmenPages::pagesShowEveryControlWhole_data()
 {
     QTest::addColumn<int>("pointSize");
     QTest::newRow("8 pt") << 8;
     QTest::newRow("10 pt, narrow screens") << 10;
 }
 
-void TestRahmenPages::pagesShowEveryTextWhole()
+void TestRahmenPages::pagesShowEveryControlWhole()
 {
     QFETCH(int, pointSize);
     TRahmen rahmen;
@@ -103,13 +215,13 @@ void TestRahmenPages::pagesShowEveryTextWhole()
 
     auto* notebook = rahmen.findChild<QTabWidget*>(QStringLiteral("Notebook_Vexa"));
     auto* lamp = rahmen.findChild<TLed*>(QStringLiteral("Led_Vexa"));
-    // At 8 pt all nine tabs fit in one row; the larger font of narrow screens may need the tab arrows.
-    if (pointSize == 8)
-        QVERIFY(notebook->tabBar()->sizeHint().width() <= notebook->width());
 
     const QDir out(QStringLiteral(VEXA_PAGES_DIR));
     QVERIFY(out.mkpath(QStringLiteral(".")));
     QStringList faults;
+    // All nine tabs fit in one row, without scroll arrows.
+    if (notebook->tabBar()->sizeHint().width() > notebook->width())
+        faults << QStringLiteral("tabs wider than the window");
     for (int i = 0; i < notebook->count(); ++i) {
         notebook->setCurrentIndex(i);
         QWidget* page = notebook->widget(i);
@@ -119,12 +231,9 @@ void TestRahmenPages::pagesShowEveryTextWhole()
 
         for (const QString& cut : CutTexts(page))
             faults << cut + QStringLiteral(" cut off");
-        for (auto* group : page->findChildren<QGroupBox*>()) {
-            const QRect inWindow(group->mapTo(&rahmen, QPoint(0, 0)), group->size());
-            if (inWindow.intersects(lamp->geometry()))
-                faults << group->objectName() + QStringLiteral(" under the lamp");
-        }
+        faults << Misplaced(page) << UnderTheLamp(page, rahmen, lamp->geometry());
     }
+    faults << OutOfLine(rahmen);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral(", "))));
 }
 

@@ -142,6 +142,18 @@ private slots:
             << "write" << 1056 << QByteArray() << QByteArray("1") << QByteArray() << QByteArray() << false;
         QTest::newRow("switch with a command tag")
             << "switch" << 2005 << QByteArray() << QByteArray("1") << QByteArray() << QByteArray() << false;
+        QTest::newRow("backspace in value")
+            << "write" << 1038 << QByteArray() << QByteArray("12\b\bF")
+            << QByteArray("AT&HP\"99911/3=12\b\bF\"") << QByteArray("99911/3=12\b\bF:") << true;
+        QTest::newRow("DEL in argument")
+            << "read" << 1051 << QByteArray("1\x7F") << QByteArray() << QByteArray("AT&HP\"995002/1\x7F?\"")
+            << QByteArray("995002/1\x7F?:") << true;
+        QTest::newRow("ESC in command argument") << "command" << 0 << QByteArray("\x1B") << QByteArray()
+                                                 << QByteArray("AT\x1B") << QByteArray() << true;
+        // Letters of code page 850 above 0x7F are ordinary characters, not control characters.
+        QTest::newRow("umlaut of code page 850 in value")
+            << "write" << 1038 << QByteArray() << QByteArray("B\x81ro")
+            << QByteArray("AT&HP\"99911/3=B\x81ro\"") << QByteArray("99911/3=B\x81ro:") << false;
     }
     void requestText()
     {
