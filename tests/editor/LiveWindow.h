@@ -1,0 +1,130 @@
+#pragma once
+// One live window on one freshly started quorvan-sim, for tests that drive the window as a user would:
+// the real form, link, worker and simulator; boxes answered by the scripted dialogs.
+#include "LinkPeer.h"
+#include "ScriptedDialogs.h"
+#include "SimProcess.h"
+#include "StartupValues.h"
+#include "TLed.h"
+#include "TRahmen.h"
+#include "VexaComm.h"
+
+#include <QFile>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <chrono>
+
+// One window on one freshly started simulator.
+class TLive
+{
+public:
+    bool Start(QStringList simArgs = {}, bool resetAtStart = false)
+    {
+        if (!m_Dir.isValid())
+            return false;
+        simArgs << "--rate"
+                << "38400"
+                << "--calls-per-minute"
+                << "0"
+                << "--restart-ms"
+                << "50"
+                << "--log" << LogPath();
+        if (!m_Sim.Start(simArgs))
+            return false;
+        Values.PortName = m_Sim.Path();
+        Values.CurrencyText = QStringLiteral("Pf");
+        Values.LanguageText = QStringLiteral("deutsch");
+        Values.ResetAtStart = resetAtStart;
+        Window = std::make_unique<TRahmen>();
+        const std::string device = m_Sim.Path().toStdString();
+        Window->Rahmen_OnCreate(
+            Values, Dialogs,
+            [device, this](TMessageSink& sink) {
+                TLinkConfig config;
+                config.DevicePath = device;
+                config.TraceEnabled = &Values.TraceEnabled;
+                config.Timing = ShortTiming();
+                config.Timing.ReadTimeout = m_ReadTimeout;
+                config.Timing.RestartSeconds = 1;
+                return TVexaComm::Create(config, sink);
+            },
+            SettingsPath());
+        Window->show();
+        Window->activateWindow();
+        return QTest::qWaitForWindowActive(Window.get());
+    }
+
+    // Waits until the start-up batch has been answered: every registered control and every forwarding
+    // row in use is enabled again, and the link is idle.
+    bool WaitFilled()
+    {
+        return QTest::qWaitFor([this] { return Filled(); }, 20000);
+    }
+
+    bool Filled() const
+    {
+        if (!Get<QTabWidget>("Notebook_Vexa")->isEnabled() || Get<TLed>("Led_Vexa")->LedCondition())
+            return false;
+        static const QStringList registered = {"P", "PC", "L", "K", "I", "S"};
+        for (const QWidget* control : Window->findChildren<QWidget*>()) {
+            const QString set = control->property("handlers").toString();
+            const bool rowInUse = set.endsWith(u'R') && !control->isHidden();
+            if ((registered.contains(set) || rowInUse) && !control->isEnabled())
+                return false;
+        }
+        return true;
+    }
+
+    template <typename T = QWidget> T* Get(const char* name) const
+    {
+        T* control = Window->findChild<T*>(QLatin1String(name));
+        if (!control)
+            qFatal("no control %s", name);
+        return control;
+    }
+
+    // The command lines the simulator received, in order, without the CR.
+    QStringList Commands() const
+    {
+        QFile log(LogPath());
+        QStringList commands;
+        if (!log.open(QIODevice::ReadOnly))
+            return commands;
+        for (const QByteArray& line : log.readAll().split('\n')) {
+            const int mark = line.indexOf(" < ");
+            if (mark >= 0)
+                commands << QString::fromLatin1(line.mid(mark + 3)).remove(QStringLiteral("<0D>"));
+        }
+        return commands;
+    }
+
+    // Commands received after the first `skip` ones.
+    QStringList CommandsSince(qsizetype skip) const { return Commands().mid(skip); }
+
+    bool WaitForCommand(const QString& command, int timeoutMs = 10000) const
+    {
+        return QTest::qWaitFor([&] { return Commands().contains(command); }, timeoutMs);
+    }
+
+    // Leaves the field with the Tab key, as a user moves on.
+    void Leave(QWidget* field) const
+    {
+        field->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(field, Qt::Key_Tab);
+    }
+
+    QString SettingsPath() const { return m_Dir.filePath(QStringLiteral("vexa.INI")); }
+    void SetReadTimeout(std::chrono::milliseconds timeout) { m_ReadTimeout = timeout; }
+
+    TStartupValues Values;
+    TScriptedDialogs Dialogs;
+    std::unique_ptr<TRahmen> Window;
+
+private:
+    QString LogPath() const { return m_Dir.filePath(QStringLiteral("sim.log")); }
+
+    QTemporaryDir m_Dir;
+    TSimProcess m_Sim;
+    std::chrono::milliseconds m_ReadTimeout{3000};
+};
