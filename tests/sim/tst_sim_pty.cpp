@@ -54,21 +54,25 @@ void TestSimPty::answersOnlyAtItsRate()
     TTerminal t;
     QVERIFY(t.Open(sim.Path(), B9600));
     t.Send("AT\r");
-    QVERIFY(WaitForText(log, " ? AT<0D>")); // taken as noise
+    QVERIFY(WaitForText(log, " ? AT<0D>")); // arrives as junk, and stays in the line buffer
     t.SetSpeed(B19200);
+    t.Send("AT\r");
+    QVERIFY(t.ReadUntil("ERROR\r\n"));
+    QVERIFY(t.Take().ends_with("AT\r\r\nERROR\r\n"));
     t.Send("AT\r");
     QVERIFY(t.ReadUntil("OK\r\n"));
     QCOMPARE(t.Take(), "AT\r\r\nOK\r\n");
-    // After a rate change the device answers at the new rate only; at the old one its bytes are noise.
+    // After a rate change the device answers at the new rate only; at the old one its bytes are junk.
     t.Send("AT&HX2400\r");
     QVERIFY(t.ReadUntil("OK\r\n"));
     t.Take();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200)); // the change takes effect after 50 ms
     t.Send("AT\r");
     QVERIFY(WaitForText(log, " ? AT<0D>", 2));
     t.SetSpeed(B2400);
-    t.Send("AT\r");
+    t.Send("\rAT\r"); // the empty line clears the junk
     QVERIFY(t.ReadUntil("OK\r\n"));
-    QCOMPARE(t.Take(), "AT\r\r\nOK\r\n");
+    QVERIFY(t.Take().ends_with("ERROR\r\nAT\r\r\nOK\r\n"));
     QCOMPARE(sim.Stop(), 0);
 }
 
