@@ -188,7 +188,7 @@ std::optional<TSimOptions> ParseSimOptions(const QStringList& args, QString* mes
     };
 
     parser.addOption(help);
-    for (const QCommandLineOption& o : {link, state, log, image, pace, calls, startup, eot})
+    for (const QCommandLineOption& o : {link, state, log, image, pace, calls, startup})
         parser.addOption(o);
     for (const TNumberOption& n : numbers)
         parser.addOption(n.Option);
@@ -198,6 +198,7 @@ std::optional<TSimOptions> ParseSimOptions(const QStringList& args, QString* mes
         parser.addOption(f.Option);
     for (const TPairOption& p : pairs)
         parser.addOption(p.Option);
+    parser.addOption(eot);
 
     *exitCode = 2;
     if (!parser.parse(args)) {

@@ -14,6 +14,7 @@ private slots:
     void commands_data();
     void commands();
     void overlongLineStoresNothing();
+    void thinkTimeBeforeEveryReply();
     void rateChangeTakesEffectLater();
     void resetErasesAndRestartsAtFactoryRate();
     void silentFaults();
@@ -129,6 +130,15 @@ void TestSimDevice::overlongLineStoresNothing()
     const std::string out = Out(*d, 9600);
     QVERIFY2(out.find("\"\r\r\nERROR\r\n") != std::string::npos, out.c_str());
     QVERIFY2(out.ends_with("\r\n995002/47120?:\r\n\r\nOK\r\n"), out.c_str());
+}
+
+void TestSimDevice::thinkTimeBeforeEveryReply()
+{
+    TSimTiming timing = Timing;
+    timing.ThinkMs = 10;
+    TSimDevice d(TSimState{}, 9600, timing, {}, TChargeSim(0, 1));
+    d.Feed("AT\r\rATI4\r", 0);
+    QCOMPARE(Out(d, 9600), "{+10}AT\r\r\nOK\r\n\r{+10}ATI4\r\r\nQuorvan ISDN 3+1\r\n\r\nOK\r\n");
 }
 
 void TestSimDevice::rateChangeTakesEffectLater()

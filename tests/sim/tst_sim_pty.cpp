@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <termios.h>
 #include <thread>
 
@@ -14,6 +15,7 @@ class TestSimPty : public QObject
     Q_OBJECT
 private slots:
     void answersOnlyAtItsRate();
+    void readAtAWrongRateIsAnyBytes();
     void survivesReopenAndEndsOnSignal();
     void waitingLoaderOutlivesTheSimulator();
     void lineFaults_data();
@@ -73,6 +75,23 @@ void TestSimPty::answersOnlyAtItsRate()
     t.Send("\rAT\r"); // the empty line clears the junk
     QVERIFY(t.ReadUntil("OK\r\n"));
     QVERIFY(t.Take().ends_with("ERROR\r\nAT\r\r\nOK\r\n"));
+    QCOMPARE(sim.Stop(), 0);
+}
+
+void TestSimPty::readAtAWrongRateIsAnyBytes()
+{
+    TSimProcess sim;
+    QVERIFY(
+        sim.Start({"--rate", "19200", "--call-every-ms", "20", "--seed", "7", "--calls-per-minute", "0"}));
+    TTerminal t;
+    QVERIFY(t.Open(sim.Path(), B9600));
+    QVERIFY(t.ReadUntil(std::string(200, 'x'), 1000) || t.Received().size() >= 100);
+    const std::string& got = t.Received();
+    QVERIFY(got.find("RING") == std::string::npos);
+    // Control bytes and high bytes alike: a client must not trust what it reads at a wrong rate.
+    QVERIFY(std::any_of(got.begin(), got.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; }));
+    QVERIFY(
+        std::any_of(got.begin(), got.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }));
     QCOMPARE(sim.Stop(), 0);
 }
 
