@@ -159,11 +159,10 @@ void TSimDevice::Execute(const std::string& line, int64_t nowMs)
     if (command && (Hits(n, m_faults.SilentOn) || HitsEvery(n, m_faults.SilentEvery)))
         return;
 
-    ++m_replyCount;
     Pause(m_timing.ThinkMs + m_faults.EchoDelayMs);
     if (Hits(n, m_faults.Late.On))
         Pause(m_faults.Late.Ms);
-    if (HitsEvery(m_replyCount, m_faults.NulLineEvery)) {
+    if (command && HitsEvery(n, m_faults.NulLineEvery)) {
         Send(NulLine);
         Send(LineEnd);
     }

@@ -45,7 +45,7 @@ struct TSimFaults
     std::set<std::string> ErrorFor; // parameter keys answered with ERROR alone
     bool OkFirst = false;           // "OK" before a parameter's answer line
     bool NearMiss = false;          // "ok", the key with another operation, "?x" before a parameter's answer
-    uint32_t NulLineEvery = 0;      // a line of NUL bytes before every Nth reply
+    uint32_t NulLineEvery = 0;      // a line of NUL bytes before the reply to every Nth command line
     uint32_t LongLineOn = 0;        // a line of 300 bytes before the reply to the Nth command line
     TNthDelay Split;                // the Nth reply stops in its first answer line for a while
     TNthDelay Late;                 // the Nth reply comes late
@@ -134,7 +134,6 @@ private:
     std::string m_line;      // the bytes kept of the line being received
     size_t m_lineLength = 0; // its full length
     uint32_t m_commandCount = 0;
-    uint32_t m_replyCount = 0;
     int64_t m_lastByteMs = 0; // the last byte received, in any mode
     int64_t m_questionMs = 0;
     int64_t m_nextNakMs = -1;  // -1: the loader does not ask

@@ -128,7 +128,10 @@ std::optional<TSimOptions> ParseSimOptions(const QStringList& args, QString* mes
          [](TSimOptions& o, qulonglong v) { o.LineFaults.NoiseEvery = static_cast<uint32_t>(v); }},
         {{"fault-nul-every", "Fault: insert a NUL byte after every Nth byte sent.", "N"},
          [](TSimOptions& o, qulonglong v) { o.LineFaults.NulEvery = static_cast<uint32_t>(v); }},
-        {{"fault-nul-lines", "Fault: a line of NUL bytes before every Nth reply, ahead of its echo.", "N"},
+        {{"fault-nul-lines",
+          "Fault: a line of NUL bytes ahead of the echo of every Nth command line (1 also hits a "
+          "rate search's AT, whose reply is read only up to its first NUL).",
+          "N"},
          [](TSimOptions& o, qulonglong v) { o.Faults.NulLineEvery = static_cast<uint32_t>(v); }},
         {{"fault-long-line", "Fault: a line of 300 bytes before the reply to the Nth command line.", "N"},
          [](TSimOptions& o, qulonglong v) { o.Faults.LongLineOn = static_cast<uint32_t>(v); }},

@@ -18,6 +18,7 @@ private slots:
     void readAtAWrongRateIsAnyBytes();
     void survivesReopenAndEndsOnSignal();
     void waitingLoaderOutlivesTheSimulator();
+    void pausesHoldTheRestBack();
     void lineFaults_data();
     void lineFaults();
 };
@@ -158,6 +159,26 @@ void TestSimPty::waitingLoaderOutlivesTheSimulator()
     }
     QVERIFY(answered);
     QVERIFY(t.Received().find("\r\nV4.01\r\n") != std::string::npos);
+    QCOMPARE(sim.Stop(), 0);
+}
+
+void TestSimPty::pausesHoldTheRestBack()
+{
+    // Only lower bounds: a pause can only grow on a busy machine.
+    TSimProcess sim;
+    QVERIFY(sim.Start({"--fault-split", "1:400", "--fault-late", "2:400", "--calls-per-minute", "0"}));
+    TTerminal t;
+    QVERIFY(t.Open(sim.Path(), B9600));
+    t.Send("ATI4\r");
+    QVERIFY(t.ReadUntil("\r\nQuorvan "));
+    QVERIFY(!t.ReadUntil("OK\r\n", 200));
+    QVERIFY(t.ReadUntil("OK\r\n"));
+    QCOMPARE(t.Take(), "ATI4\r\r\nQuorvan ISDN 3+1\r\n\r\nOK\r\n");
+    t.Send("AT\r");
+    QVERIFY(!t.ReadUntil("A", 200));
+    t.Send("AT\r"); // the retry's reply queues behind the late one
+    QVERIFY(t.ReadUntil("OK\r\nAT\r\r\nOK\r\n"));
+    QCOMPARE(t.Take(), "AT\r\r\nOK\r\nAT\r\r\nOK\r\n");
     QCOMPARE(sim.Stop(), 0);
 }
 
