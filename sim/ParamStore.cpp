@@ -89,34 +89,56 @@ std::string* TargetOf(TForwarding& f, THolds holds)
                                            : nullptr;
 }
 
-enum class TOp
-{
-    Read,
-    Write,
-    Bare
-};
-
-struct TOperand
-{
-    std::string Key;
-    TOp Op = TOp::Bare;
-    std::string Value;
-};
-
-TOperand Split(const std::string& operand)
-{
-    if (!operand.empty() && operand.back() == '?')
-        return {operand.substr(0, operand.size() - 1), TOp::Read, {}};
-    if (const size_t eq = operand.find('='); eq != std::string::npos)
-        return {operand.substr(0, eq), TOp::Write, operand.substr(eq + 1)};
-    return {operand, TOp::Bare, {}};
-}
-
 } // namespace
 
-std::string TParamStore::KeyOf(const std::string& operand)
+// Codes hold digits and "/" only: the first "=" or "?" ends the key. What fits no form keeps the whole
+// operand as its key, which names no code.
+TParamStore::TOperand TParamStore::Split(const std::string& operand)
 {
-    return Split(operand).Key;
+    const size_t end = std::min(operand.find_first_of("=?"), operand.size());
+    return SplitAt(operand, end).value_or(TOperand{operand, TOp::Bare, {}});
+}
+
+// The tail after a key: nothing, "?" or "=value".
+std::optional<TParamStore::TOperand> TParamStore::SplitAt(const std::string& operand, size_t keyLength)
+{
+    const std::string key = operand.substr(0, keyLength);
+    const std::string tail = operand.substr(keyLength);
+    if (tail.empty())
+        return TOperand{key, TOp::Bare, {}};
+    if (tail == "?")
+        return TOperand{key, TOp::Read, {}};
+    if (tail[0] == '=')
+        return TOperand{key, TOp::Write, tail.substr(1)};
+    return std::nullopt;
+}
+
+// A code taken per own number ends with the longest own number that leaves a valid tail, so a number
+// of port 3 may itself carry "=" or "?".
+TParamStore::TOperand TParamStore::SplitOperand(const std::string& operand) const
+{
+    for (const TParam& p : Params) {
+        for (const std::string_view code : {p.Code, p.AltCode}) {
+            if (!p.PerMsn || code.empty() || !operand.starts_with(code))
+                continue;
+            std::optional<TOperand> best;
+            for (const std::string& msn : OwnMsns()) {
+                if (msn.empty() || operand.compare(code.size(), msn.size(), msn) != 0)
+                    continue;
+                if (const auto o = SplitAt(operand, code.size() + msn.size());
+                    o && (!best || o->Key.size() > best->Key.size()))
+                    best = o;
+            }
+            if (best)
+                return *best;
+        }
+    }
+    return Split(operand);
+}
+
+std::string TParamStore::KeyOf(const std::string& operand) const
+{
+    return SplitOperand(operand).Key;
 }
 
 std::optional<TParamStore::TKey> TParamStore::Resolve(const std::string& key)
@@ -139,7 +161,7 @@ std::optional<TParamStore::TKey> TParamStore::Resolve(const std::string& key)
 
 std::optional<std::string> TParamStore::Handle(const std::string& operand, int64_t nowMs, bool* changed)
 {
-    const TOperand o = Split(operand);
+    const TOperand o = SplitOperand(operand);
     const std::optional<TKey> k = Resolve(o.Key);
     if (!k)
         return std::nullopt;
@@ -289,16 +311,20 @@ std::string TParamStore::SumText(size_t sum) const
     return text;
 }
 
+std::vector<std::string> TParamStore::OwnMsns() const
+{
+    std::vector<std::string> msns;
+    for (const TParam& p : Params)
+        if (p.Holds == THolds::Msn)
+            if (const auto it = m_config.Values.find(std::string(p.Code)); it != m_config.Values.end())
+                msns.push_back(it->second);
+    return msns;
+}
+
 bool TParamStore::HasMsn(const std::string& msn) const
 {
-    if (msn.empty())
-        return false;
-    return std::any_of(Params.begin(), Params.end(), [&](const TParam& p) {
-        if (p.Holds != THolds::Msn)
-            return false;
-        const auto it = m_config.Values.find(std::string(p.Code));
-        return it != m_config.Values.end() && it->second == msn;
-    });
+    const std::vector<std::string> msns = OwnMsns();
+    return !msn.empty() && std::find(msns.begin(), msns.end(), msn) != msns.end();
 }
 
 TForwarding* TParamStore::ForwardingOf(const std::string& msn)

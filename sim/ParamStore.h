@@ -7,6 +7,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 // Faults of single parameters, each a set of keys (code and argument, without "?" or "=value").
 struct TParamFaults
@@ -30,7 +31,7 @@ public:
     // parameter, which the interpreter answers with "ERROR". True in *changed when the configuration changed.
     std::optional<std::string> Handle(const std::string& operand, int64_t nowMs, bool* changed = nullptr);
     // The code and argument of an operand, without its operation.
-    static std::string KeyOf(const std::string& operand);
+    std::string KeyOf(const std::string& operand) const;
 
     // Carries out a pending change of the LCD pair once its time has come; true when it did.
     bool Settle(int64_t nowMs);
@@ -54,7 +55,23 @@ private:
         std::string Code;
         int64_t DueMs = 0;
     };
+    enum class TOp
+    {
+        Read,
+        Write,
+        Bare
+    };
+    struct TOperand
+    {
+        std::string Key;
+        TOp Op = TOp::Bare;
+        std::string Value;
+    };
+    static TOperand Split(const std::string& operand);
+    static std::optional<TOperand> SplitAt(const std::string& operand, size_t keyLength);
+    TOperand SplitOperand(const std::string& operand) const;
     static std::optional<TKey> Resolve(const std::string& key);
+    std::vector<std::string> OwnMsns() const;
 
     std::optional<std::string> Read(const TKey& k) const;
     std::optional<std::string> Write(const TKey& k, const std::string& value, int64_t nowMs);

@@ -217,7 +217,7 @@ void TSimDevice::Execute(const std::string& line, int64_t nowMs)
 
 void TSimDevice::ExecuteParam(const std::string& operand, int64_t nowMs)
 {
-    const std::string key = TParamStore::KeyOf(operand);
+    const std::string key = m_store.KeyOf(operand);
     if (operand.find('"') != std::string::npos || m_faults.ErrorFor.contains(key)) {
         Answer(Error);
         return;

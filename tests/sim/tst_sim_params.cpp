@@ -85,6 +85,7 @@ void TestSimParams::operations_data()
          "99911/3?:*31# M\x81ller"},
         {"port 3 control character", "99911/3=ab\x7f", "99911/3=ab\x7f:?", "99911/3?", "99911/3?:"},
         {"port 3 tab", "99911/3=a\tb", "99911/3=a\tb:?", "99911/3?", "99911/3?:"},
+        {"port 3 question mark", "99911/3=wer?", "99911/3=wer?:wer?", "99911/3?", "99911/3?:wer?"},
         {"group msn", "99912=555", "99912=555:555", "99912?", "99912?:555"},
         {"remote msn", "99913=777", "99913=777:777", "99913?", "99913?:777"},
         {"remote msn deleted", "99903", "99903:", "99913?", "99913?:"},
@@ -118,6 +119,7 @@ void TestSimParams::operations_data()
         {"unknown code", "12345?", "<ERROR>", "9911/1?", "9911/1?:4"},
         {"code prefix only", "995001/?", "<ERROR>", "9911/1?", "9911/1?:4"},
         {"code with a tail", "9911/12?", "<ERROR>", "9911/1?", "9911/1?:4"},
+        {"read with a tail", "9911/1?x", "<ERROR>", "9911/1?", "9911/1?:4"},
         {"empty operand", "", "<ERROR>", "9911/1?", "9911/1?:4"},
     };
     for (const auto& r : rows)
@@ -181,6 +183,12 @@ void TestSimParams::forwardingFollowsTheMsns()
     QCOMPARE(Run(store, "995031/600?"), "995031/600?:?");
     QCOMPARE(Run(store, "99911/3=TA-1"), "99911/3=TA-1:TA-1");
     QCOMPARE(Run(store, "99511/TA-1"), "99511/TA-1:1");
+    // A text number may carry "=" and "?": the device takes the own number that leaves a valid tail.
+    QCOMPARE(Run(store, "99911/3=a=b?"), "99911/3=a=b?:a=b?");
+    QCOMPARE(Run(store, "995002/a=b?=0301"), "995002/a=b?=0301:0301");
+    QCOMPARE(Run(store, "995002/a=b??"), "995002/a=b??:0301");
+    QCOMPARE(Run(store, "995001/a=b?"), "995001/a=b?:1");
+    QCOMPARE(Run(store, "995001/a=b??"), "995001/a=b??:1");
     // The remote-programming MSN does not.
     QCOMPARE(Run(store, "99913=700"), "99913=700:700");
     QCOMPARE(Run(store, "995001/700"), "995001/700:?");
