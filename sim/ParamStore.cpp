@@ -1,109 +1,66 @@
 #include "ParamStore.h"
 
-#include "ParamTable.h"
 #include "SimProtocol.h"
 
 #include <algorithm>
 #include <cstdio>
 
+using namespace DeviceParams;
+
 namespace {
 
-enum class TKind
-{
-    None,
-    Permission,
-    SystemPermission,
-    Factor,
-    Sum,
-    Flag,
-    Lcd,
-    CodeWord,
-    Language,
-    Variant,
-    Msn,
-    TextMsn,
-    AreaCode,
-    ExchangeSwitch,
-    ExchangeTarget,
-    LocalSwitch,
-    LocalTarget,
-    AllOff,
-    Suppress,
-};
+constexpr size_t LongValueLength = 60;
 
-TKind KindOf(int32_t tag)
+bool IsDigit(char c)
 {
-    if (tag <= 1003)
-        return TKind::Permission;
-    if (tag == 1004)
-        return TKind::SystemPermission;
-    if (tag <= 1009)
-        return TKind::Factor;
-    if (tag <= 1014)
-        return TKind::Sum;
-    if (tag == 1022)
-        return TKind::None;
-    if (tag <= 1025)
-        return TKind::Flag;
-    if (tag <= 1032)
-        return TKind::Lcd;
-    switch (tag) {
-    case 1033:
-        return TKind::CodeWord;
-    case 1034:
-        return TKind::Language;
-    case 1035:
-        return TKind::Variant;
-    case 1038:
-        return TKind::TextMsn;
-    case 1042:
-        return TKind::AreaCode;
-    case 1050:
-        return TKind::ExchangeSwitch;
-    case 1051:
-        return TKind::ExchangeTarget;
-    case 1052:
-        return TKind::LocalSwitch;
-    case 1053:
-        return TKind::LocalTarget;
-    case 1054:
-        return TKind::AllOff;
-    case 1055:
-        return TKind::Suppress;
-    default:
+    return c >= '0' && c <= '9';
+}
+
+bool AllOf(const std::string& s, bool (*pred)(char))
+{
+    return std::all_of(s.begin(), s.end(), pred);
+}
+
+// Code page 850 characters the device takes into a text: no double quote (it ends the operand) and no
+// control character.
+bool IsTextChar(char c)
+{
+    const auto u = static_cast<unsigned char>(c);
+    return u >= 0x20 && u != 0x7F && c != '"';
+}
+
+bool IsAreaChar(char c)
+{
+    return IsDigit(c) || c == '*';
+}
+
+// The value as the device stores it, or nothing when the form refuses it.
+std::optional<std::string> Accept(const TParam& p, const std::string& v)
+{
+    const size_t limit = p.Limit;
+    switch (p.Form) {
+    case TForm::DigitUpTo:
+        return v.size() == 1 && v[0] >= '0' && v[0] <= static_cast<char>('0' + limit) ? std::optional(v)
+                                                                                      : std::nullopt;
+    case TForm::Digits:
+        return !v.empty() && v.size() <= limit && AllOf(v, IsDigit) ? std::optional(v) : std::nullopt;
+    case TForm::Flag:
+        return v == "0" || v == "1" ? std::optional(v) : std::nullopt;
+    case TForm::CodeWord:
+        // The new code word comes twice so a typing slip on the far end cannot lock the owner out.
+        if (v.size() != 2 * limit || !AllOf(v, IsDigit) || v.compare(0, limit, v, limit, limit) != 0)
+            return std::nullopt;
+        return v.substr(0, limit);
+    case TForm::Number:
+        return v.size() <= limit && AllOf(v, IsDigit) ? std::optional(v) : std::nullopt;
+    case TForm::Text:
+        return v.size() <= limit && AllOf(v, IsTextChar) ? std::optional(v) : std::nullopt;
+    case TForm::AreaCode:
+        return v.size() <= limit && AllOf(v, IsAreaChar) ? std::optional(v) : std::nullopt;
+    case TForm::None:
         break;
     }
-    return tag <= 1041 ? TKind::Msn : TKind::None;
-}
-
-// The two LCD items that share the display line: switching one on switches the other off.
-constexpr int32_t LcdPairA = 1030;
-constexpr int32_t LcdPairB = 1032;
-
-constexpr size_t MaxMsnLength = 12;
-constexpr size_t MaxAreaCodeLength = 8;
-constexpr size_t MaxTargetLength = 20;
-constexpr size_t MaxFactorLength = 3;
-constexpr size_t CodeWordLength = 4;
-
-bool AllDigits(const std::string& s)
-{
-    return std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-bool Printable(const std::string& s)
-{
-    return std::all_of(s.begin(), s.end(), [](char c) { return c >= 0x20 && c < 0x7F && c != '"'; });
-}
-
-bool Digits(const std::string& s, size_t minLen, size_t maxLen)
-{
-    return s.size() >= minLen && s.size() <= maxLen && AllDigits(s);
-}
-
-bool DigitUpTo(const std::string& s, char highest)
-{
-    return s.size() == 1 && s[0] >= '0' && s[0] <= highest;
+    return std::nullopt;
 }
 
 const char* Bool(bool on)
@@ -111,67 +68,124 @@ const char* Bool(bool on)
     return on ? "1" : "0";
 }
 
-bool IsForwarding(TKind k)
+bool* FlagOf(TForwarding& f, THolds holds)
 {
-    return k == TKind::ExchangeSwitch || k == TKind::ExchangeTarget || k == TKind::LocalSwitch ||
-           k == TKind::LocalTarget || k == TKind::Suppress;
+    switch (holds) {
+    case THolds::ExchangeOn:
+        return &f.ExchangeOn;
+    case THolds::LocalOn:
+        return &f.LocalOn;
+    case THolds::Suppress:
+        return &f.Suppress;
+    default:
+        return nullptr;
+    }
 }
 
-// Ports' MSN codes and the group MSN: the numbers forwarding can be set for.
-constexpr std::array<int32_t, 5> OwnMsnTags = {1036, 1037, 1038, 1039, 1040};
+std::string* TargetOf(TForwarding& f, THolds holds)
+{
+    return holds == THolds::ExchangeTarget ? &f.ExchangeTarget
+           : holds == THolds::LocalTarget  ? &f.LocalTarget
+                                           : nullptr;
+}
 
 } // namespace
 
+// Codes hold digits and "/" only: the first "=" or "?" ends the key. What fits no form keeps the whole
+// operand as its key, which names no code.
+TParamStore::TOperand TParamStore::Split(const std::string& operand)
+{
+    const size_t end = std::min(operand.find_first_of("=?"), operand.size());
+    return SplitAt(operand, end).value_or(TOperand{operand, TOp::Bare, {}});
+}
+
+// The tail after a key: nothing, "?" or "=value".
+std::optional<TParamStore::TOperand> TParamStore::SplitAt(const std::string& operand, size_t keyLength)
+{
+    const std::string key = operand.substr(0, keyLength);
+    const std::string tail = operand.substr(keyLength);
+    if (tail.empty())
+        return TOperand{key, TOp::Bare, {}};
+    if (tail == "?")
+        return TOperand{key, TOp::Read, {}};
+    if (tail[0] == '=')
+        return TOperand{key, TOp::Write, tail.substr(1)};
+    return std::nullopt;
+}
+
+// A code taken per own number ends with the longest own number that leaves a valid tail, so a number
+// of port 3 may itself carry "=" or "?".
+TParamStore::TOperand TParamStore::SplitOperand(const std::string& operand) const
+{
+    for (const TParam& p : Params) {
+        for (const std::string_view code : {p.Code, p.AltCode}) {
+            if (!p.PerMsn || code.empty() || !operand.starts_with(code))
+                continue;
+            std::optional<TOperand> best;
+            for (const std::string& msn : OwnMsns()) {
+                if (msn.empty() || operand.compare(code.size(), msn.size(), msn) != 0)
+                    continue;
+                if (const auto o = SplitAt(operand, code.size() + msn.size());
+                    o && (!best || o->Key.size() > best->Key.size()))
+                    best = o;
+            }
+            if (best)
+                return *best;
+        }
+    }
+    return Split(operand);
+}
+
+std::string TParamStore::KeyOf(const std::string& operand) const
+{
+    return SplitOperand(operand).Key;
+}
+
 std::optional<TParamStore::TKey> TParamStore::Resolve(const std::string& key)
 {
-    for (int32_t tag = FirstParamTag; tag <= LastParamTag; ++tag) {
-        const TParamEntry& e = ParamEntry(tag);
+    for (const TParam& p : Params) {
         for (bool alt : {false, true}) {
-            const std::string_view code = alt ? e.AltCode : e.Code;
+            const std::string_view code = alt ? p.AltCode : p.Code;
             if (code.empty())
                 continue;
-            if (code.back() == '/') {
-                if (key.size() > code.size() && key.compare(0, code.size(), code) == 0)
-                    return TKey{tag, alt, key.substr(code.size())};
+            if (p.PerMsn) {
+                if (key.size() > code.size() && key.starts_with(code))
+                    return TKey{&p, alt, key.substr(code.size())};
             } else if (key == code) {
-                return TKey{tag, alt, {}};
+                return TKey{&p, alt, {}};
             }
         }
     }
     return std::nullopt;
 }
 
-std::optional<std::string> TParamStore::Handle(const std::string& operand, bool* changed)
+std::optional<std::string> TParamStore::Handle(const std::string& operand, int64_t nowMs, bool* changed)
 {
-    enum
-    {
-        Read,
-        Write,
-        Bare
-    } op = Bare;
-    std::string key = operand;
-    std::string value;
-    if (!operand.empty() && operand.back() == '?') {
-        op = Read;
-        key.pop_back();
-    } else if (const size_t eq = operand.find('='); eq != std::string::npos) {
-        op = Write;
-        key = operand.substr(0, eq);
-        value = operand.substr(eq + 1);
-    }
-    const std::optional<TKey> k = Resolve(key);
+    const TOperand o = SplitOperand(operand);
+    const std::optional<TKey> k = Resolve(o.Key);
     if (!k)
         return std::nullopt;
+    const uint8_t ops = k->Param->Ops;
+    const bool formOk = k->Alt ? o.Op == TOp::Bare && (ops & CanAlternate)
+                               : (o.Op == TOp::Read && (ops & CanRead)) ||
+                                     (o.Op == TOp::Write && (ops & CanWrite)) ||
+                                     (o.Op == TOp::Bare && (ops & CanSwitchOn));
 
     const TSimConfig before = m_config;
+    Settle(nowMs);
     std::optional<std::string> text;
-    if (!m_refused.contains(key)) {
-        if (op == Read)
-            text = this->Read(*k);
-        else if (op == Write)
-            text = this->Write(*k, value);
-        else
-            text = Switch(*k);
+    if (formOk && !m_faults.Refused.contains(o.Key)) {
+        if (o.Op == TOp::Read) {
+            text = Read(*k);
+            if (text && m_faults.LongValue.contains(o.Key))
+                text->resize(std::max(LongValueLength, text->size()), '-');
+        } else if (m_faults.RefusedWrites.contains(o.Key)) {
+            text.reset();
+        } else if (o.Op == TOp::Write && m_faults.ConfirmOther.contains(o.Key)) {
+            text = Read(*k);
+        } else {
+            text = o.Op == TOp::Write ? Write(*k, o.Value, nowMs) : Bare(*k);
+        }
     }
     if (changed)
         *changed = !(before == m_config);
@@ -180,161 +194,116 @@ std::optional<std::string> TParamStore::Handle(const std::string& operand, bool*
 
 std::optional<std::string> TParamStore::Read(const TKey& k) const
 {
-    const TKind kind = KindOf(k.Tag);
-    if (k.Alt || kind == TKind::None)
-        return std::nullopt;
-    const std::string code(ParamEntry(k.Tag).Code);
-    if (kind == TKind::Sum)
-        return SumText(static_cast<size_t>(k.Tag - 1010));
-    if (IsForwarding(kind)) {
+    const TParam& p = *k.Param;
+    if (p.Holds == THolds::ChargeSum)
+        return SumText(p.Index);
+    if (p.PerMsn) {
         if (!HasMsn(k.Arg))
             return std::nullopt;
         const auto it = m_config.Forwarding.find(k.Arg);
-        const TForwarding f = it == m_config.Forwarding.end() ? TForwarding{} : it->second;
-        switch (kind) {
-        case TKind::ExchangeSwitch:
-            return Bool(f.ExchangeOn);
-        case TKind::ExchangeTarget:
-            return f.ExchangeTarget;
-        case TKind::LocalSwitch:
-            return Bool(f.LocalOn);
-        case TKind::LocalTarget:
-            return f.LocalTarget;
-        default:
-            return Bool(f.Suppress);
-        }
+        TForwarding f = it == m_config.Forwarding.end() ? TForwarding{} : it->second;
+        if (const bool* on = FlagOf(f, p.Holds))
+            return Bool(*on);
+        return *TargetOf(f, p.Holds);
     }
-    const auto it = m_config.Values.find(code);
+    const auto it = m_config.Values.find(std::string(p.Code));
     return it == m_config.Values.end() ? std::string() : it->second;
 }
 
-std::optional<std::string> TParamStore::Write(const TKey& k, const std::string& value)
+std::optional<std::string> TParamStore::Write(const TKey& k, const std::string& value, int64_t nowMs)
 {
-    const TKind kind = KindOf(k.Tag);
-    if (k.Alt)
+    const TParam& p = *k.Param;
+    // What has an alternate code is deleted only by it, never by writing nothing.
+    if (value.empty() && !p.AltCode.empty())
         return std::nullopt;
-    const std::string code(ParamEntry(k.Tag).Code);
-    auto store = [&](const std::string& v) -> std::optional<std::string> {
-        m_config.Values[code] = v;
+    const std::optional<std::string> v = Accept(p, value);
+    if (!v)
+        return std::nullopt;
+    if (p.PerMsn) {
+        TForwarding* f = ForwardingOf(k.Arg);
+        std::string* target = f ? TargetOf(*f, p.Holds) : nullptr;
+        if (!target)
+            return std::nullopt;
+        *target = *v;
         return v;
-    };
-    switch (kind) {
-    case TKind::Permission:
-        return DigitUpTo(value, '4') ? store(value) : std::nullopt;
-    case TKind::SystemPermission:
-        return DigitUpTo(value, '3') ? store(value) : std::nullopt;
-    case TKind::Factor:
-        return Digits(value, 1, MaxFactorLength) ? store(value) : std::nullopt;
-    case TKind::Flag:
-    case TKind::Lcd:
-        return value == "0" || value == "1" ? SetFlag(code, value == "1") : std::nullopt;
-    case TKind::CodeWord:
-        // The new code word comes twice so a typing slip on the far end cannot lock the owner out.
-        if (value.size() != 2 * CodeWordLength || !AllDigits(value) ||
-            value.compare(0, CodeWordLength, value, CodeWordLength, CodeWordLength) != 0)
-            return std::nullopt;
-        return store(value.substr(0, CodeWordLength));
-    case TKind::Language:
-        return DigitUpTo(value, '6') ? store(value) : std::nullopt;
-    case TKind::Variant:
-        return DigitUpTo(value, '2') ? store(value) : std::nullopt;
-    case TKind::Msn:
-    case TKind::TextMsn: {
-        const bool ok =
-            value.size() <= MaxMsnLength && (kind == TKind::TextMsn ? Printable(value) : AllDigits(value));
-        if (!ok)
-            return std::nullopt;
-        store(value);
+    }
+    const std::string code(p.Code);
+    if (p.Form == TForm::Flag)
+        SetFlag(code, *v, nowMs);
+    else
+        m_config.Values[code] = *v;
+    if (p.Holds == THolds::Msn)
         DropStaleForwarding();
-        return value;
-    }
-    case TKind::AreaCode:
-        return Digits(value, 0, MaxAreaCodeLength) ? store(value) : std::nullopt;
-    case TKind::ExchangeTarget:
-    case TKind::LocalTarget: {
-        TForwarding* f = ForwardingOf(k.Arg);
-        if (!f || !Digits(value, 0, MaxTargetLength))
-            return std::nullopt;
-        (kind == TKind::ExchangeTarget ? f->ExchangeTarget : f->LocalTarget) = value;
-        return value;
-    }
-    case TKind::ExchangeSwitch:
-    case TKind::LocalSwitch:
-    case TKind::Suppress: {
-        TForwarding* f = ForwardingOf(k.Arg);
-        if (!f || (value != "0" && value != "1"))
-            return std::nullopt;
-        const bool on = value == "1";
-        (kind == TKind::ExchangeSwitch ? f->ExchangeOn
-         : kind == TKind::LocalSwitch  ? f->LocalOn
-                                       : f->Suppress) = on;
-        return Bool(on);
-    }
-    default:
-        return std::nullopt;
-    }
+    return v;
 }
 
-std::optional<std::string> TParamStore::Switch(const TKey& k)
+std::optional<std::string> TParamStore::Bare(const TKey& k)
 {
-    const TKind kind = KindOf(k.Tag);
-    switch (kind) {
-    case TKind::Flag:
-    case TKind::Lcd:
-        return k.Alt ? std::nullopt : SetFlag(std::string(ParamEntry(k.Tag).Code), true);
-    case TKind::ExchangeSwitch:
-    case TKind::LocalSwitch:
-    case TKind::Suppress: {
+    const TParam& p = *k.Param;
+    switch (p.Holds) {
+    case THolds::ExchangeOn:
+    case THolds::LocalOn:
+    case THolds::Suppress: {
         TForwarding* f = ForwardingOf(k.Arg);
         if (!f)
             return std::nullopt;
-        (kind == TKind::ExchangeSwitch ? f->ExchangeOn
-         : kind == TKind::LocalSwitch  ? f->LocalOn
-                                       : f->Suppress) = !k.Alt;
+        *FlagOf(*f, p.Holds) = !k.Alt;
         return Bool(!k.Alt);
     }
-    case TKind::Msn:
-    case TKind::TextMsn:
-        if (!k.Alt)
-            return std::nullopt;
-        m_config.Values[std::string(ParamEntry(k.Tag).Code)].clear();
-        DropStaleForwarding();
-        return std::string();
-    case TKind::Sum: {
-        if (!k.Alt)
-            return std::nullopt;
-        const auto sum = static_cast<size_t>(k.Tag - 1010);
-        m_config.Units[sum] = 0;
-        return SumText(sum);
-    }
-    case TKind::AllOff:
+    case THolds::ChargeSum:
+        m_config.Units[p.Index] = 0;
+        return SumText(p.Index);
+    case THolds::AllForwardingOff:
         for (auto& [msn, f] : m_config.Forwarding)
             f.ExchangeOn = f.LocalOn = false;
         return Bool(false);
+    case THolds::Value:
+    case THolds::Msn:
+        m_config.Values[std::string(p.Code)].clear();
+        if (p.Holds == THolds::Msn)
+            DropStaleForwarding();
+        return std::string();
     default:
         return std::nullopt;
     }
 }
 
-std::optional<std::string> TParamStore::SetFlag(const std::string& code, bool on)
+void TParamStore::SetFlag(const std::string& code, const std::string& value, int64_t nowMs)
 {
-    m_config.Values[code] = Bool(on);
-    const std::string a(ParamEntry(LcdPairA).Code);
-    const std::string b(ParamEntry(LcdPairB).Code);
-    if (on && code == a)
-        m_config.Values[b] = "0";
-    if (on && code == b)
-        m_config.Values[a] = "0";
-    return Bool(on);
+    m_config.Values[code] = value;
+    if (code != LcdPairA && code != LcdPairB)
+        return;
+    m_pending.reset();
+    const std::string other(code == LcdPairA ? LcdPairB : LcdPairA);
+    if (value == "1" && m_config.Values[other] != "0")
+        m_pending = TPendingOff{other, nowMs + m_lcdSettleMs};
+    Settle(nowMs);
+}
+
+bool TParamStore::Settle(int64_t nowMs)
+{
+    if (!m_pending || nowMs < m_pending->DueMs)
+        return false;
+    m_config.Values[m_pending->Code] = "0";
+    m_pending.reset();
+    return true;
+}
+
+void TParamStore::Forget()
+{
+    m_pending.reset();
 }
 
 std::string TParamStore::SumText(size_t sum) const
 {
-    const int32_t factorTag = 1005 + static_cast<int32_t>(sum);
-    const auto it = m_config.Values.find(std::string(ParamEntry(factorTag).Code));
     uint64_t factor = 0;
-    if (it != m_config.Values.end() && Digits(it->second, 1, MaxFactorLength))
-        factor = std::stoull(it->second);
+    for (const TParam& p : Params) {
+        if (p.Form != TForm::Digits || p.Index != sum)
+            continue;
+        const auto it = m_config.Values.find(std::string(p.Code));
+        if (it != m_config.Values.end() && Accept(p, it->second))
+            factor = std::stoull(it->second);
+    }
     const uint64_t cents = m_config.Units[sum] * factor;
     char text[32];
     std::snprintf(text, sizeof text, "%llu,%02llu", static_cast<unsigned long long>(cents / 100),
@@ -342,14 +311,20 @@ std::string TParamStore::SumText(size_t sum) const
     return text;
 }
 
+std::vector<std::string> TParamStore::OwnMsns() const
+{
+    std::vector<std::string> msns;
+    for (const TParam& p : Params)
+        if (p.Holds == THolds::Msn)
+            if (const auto it = m_config.Values.find(std::string(p.Code)); it != m_config.Values.end())
+                msns.push_back(it->second);
+    return msns;
+}
+
 bool TParamStore::HasMsn(const std::string& msn) const
 {
-    if (msn.empty())
-        return false;
-    return std::any_of(OwnMsnTags.begin(), OwnMsnTags.end(), [&](int32_t tag) {
-        const auto it = m_config.Values.find(std::string(ParamEntry(tag).Code));
-        return it != m_config.Values.end() && it->second == msn;
-    });
+    const std::vector<std::string> msns = OwnMsns();
+    return !msn.empty() && std::find(msns.begin(), msns.end(), msn) != msns.end();
 }
 
 TForwarding* TParamStore::ForwardingOf(const std::string& msn)

@@ -1,6 +1,6 @@
 #include "PtyLine.h"
 
-#include "ParamTable.h"
+#include "SimProtocol.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -24,13 +24,6 @@ constexpr std::pair<speed_t, uint32_t> Speeds[] = {
     {B19200, 19200}, {B38400, 38400}, {B57600, 57600}, {B115200, 115200}, {B230400, 230400},
 };
 
-// A byte sent at a rate the receiver is not set to arrives as a framing mess; these bytes can never
-// be mistaken for a line end, a letter of "OK" or an XMODEM answer.
-char Garble(char c)
-{
-    return static_cast<char>(0xF0 | (static_cast<unsigned char>(c) & 0x0F));
-}
-
 } // namespace
 
 uint32_t TPtyLine::RateOf(unsigned speed)
@@ -41,9 +34,22 @@ uint32_t TPtyLine::RateOf(unsigned speed)
     return 0;
 }
 
-TPtyLine::TPtyLine(TSimDevice& device, TLineShaper shaper, bool pace, TTrafficLog& log)
-    : m_device(device), m_shaper(std::move(shaper)), m_pace(pace), m_log(log)
+TPtyLine::TPtyLine(TSimDevice& device, TLineShaper shaper, bool pace, TTrafficLog& log, uint64_t seed)
+    : m_device(device), m_shaper(std::move(shaper)), m_pace(pace), m_log(log), m_junk(seed)
 {
+}
+
+// A byte that reaches the device at a rate it is not set to lands in its line buffer as a framing mess
+// with the top bit set: never a line end, so it stays there until the next CR.
+char TPtyLine::JunkIn()
+{
+    return static_cast<char>(0x80 | (m_junk() & 0x7F));
+}
+
+// What the device sends at another rate than the client's can read as any byte at all.
+char TPtyLine::JunkOut()
+{
+    return static_cast<char>(m_junk() & 0xFF);
 }
 
 TPtyLine::~TPtyLine()
@@ -105,13 +111,13 @@ void TPtyLine::Receive(int64_t nowUs)
             Detach();
         return;
     }
-    const std::string bytes(buf, static_cast<size_t>(n));
+    std::string bytes(buf, static_cast<size_t>(n));
     const uint32_t rate = TerminalRate();
-    if (rate != m_device.Rate()) {
-        m_log.Write(nowUs / 1000, '?', bytes);
-        return;
-    }
-    m_log.Write(nowUs / 1000, '<', bytes);
+    const bool match = rate == m_device.Rate();
+    m_log.Write(nowUs / 1000, match ? '<' : '?', bytes);
+    if (!match)
+        for (char& c : bytes)
+            c = JunkIn();
     if (!m_pace) {
         m_device.Feed(bytes, nowUs / 1000);
         return;
@@ -137,7 +143,7 @@ void TPtyLine::QueueOutput(int64_t nowUs)
             m_log.Write(nowUs / 1000, '-', chunk.Bytes); // nobody listens: lost like on an open line
             continue;
         }
-        int64_t due = m_out.empty() ? nowUs : std::max(nowUs, m_out.back().DueUs);
+        int64_t due = (m_out.empty() ? nowUs : std::max(nowUs, m_out.back().DueUs)) + chunk.DelayMs * 1000;
         for (TPiece& piece : m_shaper.Shape(chunk.Bytes)) {
             due += piece.DelayMs * 1000;
             m_out.push_back({std::move(piece.Bytes), chunk.Rate, due});
@@ -158,7 +164,8 @@ void TPtyLine::WritePending(int64_t nowUs)
         std::string bytes = p.Bytes.substr(0, count);
         const bool match = TerminalRate() == p.Rate;
         if (!match)
-            std::transform(bytes.begin(), bytes.end(), bytes.begin(), Garble);
+            for (char& c : bytes)
+                c = JunkOut();
         const ssize_t n = ::write(m_master, bytes.data(), bytes.size());
         if (n < 0) {
             if (errno == EIO)

@@ -7,12 +7,13 @@
 #include <csignal>
 #include <deque>
 #include <functional>
+#include <random>
 #include <string>
 
 class TPtyLine
 {
 public:
-    TPtyLine(TSimDevice& device, TLineShaper shaper, bool pace, TTrafficLog& log);
+    TPtyLine(TSimDevice& device, TLineShaper shaper, bool pace, TTrafficLog& log, uint64_t seed);
     ~TPtyLine();
     TPtyLine(const TPtyLine&) = delete;
     TPtyLine& operator=(const TPtyLine&) = delete;
@@ -45,11 +46,14 @@ private:
     void WritePending(int64_t nowUs);
     int64_t ByteUs(uint32_t rate) const;
     void Detach();
+    char JunkIn();
+    char JunkOut();
 
     TSimDevice& m_device;
     TLineShaper m_shaper;
     bool m_pace;
     TTrafficLog& m_log;
+    std::mt19937_64 m_junk;
     std::function<void(const std::string&)> m_onNewPath;
     int m_master = -1;
     std::string m_path;

@@ -28,6 +28,9 @@ struct TSimConfig
 
     bool operator==(const TSimConfig&) const = default;
 
-    // Plausible values so a first demo shows a filled window.
+    // What a factory reset leaves: no own numbers, no forwarding, zero sums, the permissions it ships with.
     static TSimConfig Factory();
+    // A first start without a state file: own numbers, a forwarding target and sums, so a demo shows a
+    // filled window and a reset is plain to see.
+    static TSimConfig Demo();
 };

@@ -7,7 +7,7 @@
 
 struct TSimState
 {
-    TSimConfig Config = TSimConfig::Factory();
+    TSimConfig Config = TSimConfig::Demo();
     std::string Firmware{SimProtocol::FactoryVersion}; // the version line of "ATI0"
     bool LoaderWaiting = false;                        // a broken transfer left the loader waiting
     uint32_t ReturnRate = SimProtocol::DefaultRate;    // the rate to talk at once that loader is done

@@ -1,9 +1,5 @@
 #include "StateFile.h"
 
-#include "ParamTable.h"
-
-#include <algorithm>
-
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -77,7 +73,7 @@ std::optional<TSimState> TStateFile::FromJson(const QByteArray& json)
         state.Firmware = S(root["firmware"]);
     state.LoaderWaiting = root["loaderWaiting"].toBool();
     const auto rate = static_cast<uint32_t>(root["returnRate"].toInteger(state.ReturnRate));
-    if (std::find(RateTable.begin() + FirstRateIndex, RateTable.end(), rate) != RateTable.end())
+    if (SimProtocol::IsRate(rate))
         state.ReturnRate = rate; // a hand-edited rate the device cannot talk at is ignored
     return state;
 }

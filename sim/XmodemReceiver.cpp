@@ -6,8 +6,8 @@ using namespace SimProtocol;
 
 namespace {
 constexpr size_t HeaderSize = 3;
-constexpr size_t ShortBlock = 128;
-constexpr size_t LongBlock = 1024;
+constexpr size_t BlockSize = 1024;
+constexpr size_t FrameSize = HeaderSize + BlockSize + 1;
 } // namespace
 
 void TXmodemReceiver::SetForcedNaks(uint32_t block, uint32_t times)
@@ -26,37 +26,47 @@ void TXmodemReceiver::Reset()
 
 uint8_t TXmodemReceiver::Feed(uint8_t byte)
 {
-    if (m_state == TState::Done || m_state == TState::Cancelled)
+    if (m_state == TState::Done || m_state == TState::Cancelled || m_purging)
         return 0;
-    if (m_frameSize == 0) {
-        // Between blocks: only a block start, EOT or a double CAN mean anything; line noise is dropped.
-        if (byte == Can) {
-            if (m_canSeen)
-                m_state = TState::Cancelled;
-            m_canSeen = true;
-            return 0;
-        }
-        m_canSeen = false;
-        if (byte == Eot && m_state == TState::Receiving) {
-            m_state = TState::Done;
-            return Ack;
-        }
-        if (byte == Soh || byte == Stx) {
-            m_state = TState::Receiving;
-            m_frameSize = HeaderSize + (byte == Soh ? ShortBlock : LongBlock) + 1;
-            m_frame.assign(1, static_cast<char>(byte));
-        }
+    if (m_frameSize != 0) {
+        m_frame.push_back(static_cast<char>(byte));
+        return m_frame.size() < m_frameSize ? 0 : EndOfFrame();
+    }
+    // Between blocks: a block start, EOT after a block, or a double CAN.
+    if (byte == Can) {
+        if (m_canSeen)
+            m_state = TState::Cancelled;
+        m_canSeen = true;
         return 0;
     }
-    m_frame.push_back(static_cast<char>(byte));
-    return m_frame.size() < m_frameSize ? 0 : EndOfFrame();
+    m_canSeen = false;
+    if (byte == Eot && m_state == TState::Receiving) {
+        m_state = TState::Done;
+        return Ack;
+    }
+    if (byte == Stx) {
+        m_frameSize = FrameSize;
+        m_frame.assign(1, static_cast<char>(byte));
+        return 0;
+    }
+    m_purging = true;
+    return 0;
+}
+
+uint8_t TXmodemReceiver::Quiet()
+{
+    if (!InFrame())
+        return 0;
+    m_frameSize = 0;
+    m_purging = false;
+    return Nak;
 }
 
 uint8_t TXmodemReceiver::EndOfFrame()
 {
     const auto number = static_cast<uint8_t>(m_frame[1]);
     const auto complement = static_cast<uint8_t>(m_frame[2]);
-    const std::string_view data = std::string_view(m_frame).substr(HeaderSize, m_frameSize - HeaderSize - 1);
+    const std::string_view data = std::string_view(m_frame).substr(HeaderSize, BlockSize);
     uint8_t sum = 0;
     for (char c : data)
         sum = static_cast<uint8_t>(sum + static_cast<uint8_t>(c));
@@ -74,6 +84,7 @@ uint8_t TXmodemReceiver::EndOfFrame()
         return Nak;
     }
     m_image.append(data);
+    m_state = TState::Receiving;
     ++m_expected;
     return Ack;
 }

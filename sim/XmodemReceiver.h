@@ -1,5 +1,7 @@
 #pragma once
-// Receiving side of XMODEM with the one-byte arithmetic checksum: 1024-byte STX and 128-byte SOH blocks.
+// Receiving side of XMODEM as the device's loader speaks it: 1024-byte blocks started by STX with the
+// one-byte arithmetic checksum. Any other byte where a block should begin starts a bad frame, which is
+// swallowed until the line has been quiet for the frame time-out and then answered with NAK.
 #include <cstdint>
 #include <string>
 
@@ -8,7 +10,7 @@ class TXmodemReceiver
 public:
     enum class TState
     {
-        Waiting,
+        Waiting, // no block taken yet
         Receiving,
         Done,
         Cancelled
@@ -19,9 +21,13 @@ public:
 
     // Takes one received byte; returns the byte to answer with, or 0 when nothing is answered yet.
     uint8_t Feed(uint8_t byte);
+    // The line has been quiet for the frame time-out: a frame begun is dropped and answered with NAK (the
+    // return value); 0 when no frame was begun.
+    uint8_t Quiet();
 
     TState State() const { return m_state; }
     bool Started() const { return m_state != TState::Waiting; }
+    bool InFrame() const { return m_frameSize != 0 || m_purging; }
     const std::string& Image() const { return m_image; }
     uint32_t BlocksAccepted() const { return m_expected - 1; }
     void Reset();
@@ -30,8 +36,9 @@ private:
     uint8_t EndOfFrame();
 
     TState m_state = TState::Waiting;
-    std::string m_frame; // header byte, number, complement, data, checksum
+    std::string m_frame; // STX, number, complement, data, checksum
     size_t m_frameSize = 0;
+    bool m_purging = false;
     uint32_t m_expected = 1;
     bool m_canSeen = false;
     std::string m_image;

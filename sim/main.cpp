@@ -64,7 +64,8 @@ int main(int argc, char** argv)
 
     TSimDevice device(state, options->Rate, options->Timing, options->Faults,
                       TChargeSim(options->CallsPerMinute, options->Seed));
-    TPtyLine line(device, TLineShaper(options->LineFaults, options->Seed + 1), options->Pace, log);
+    TPtyLine line(device, TLineShaper(options->LineFaults, options->Seed + 1), options->Pace, log,
+                  options->Seed + 2);
     std::string error;
     if (!line.Open(&error))
         return Fail(QString::fromStdString(error));

@@ -35,6 +35,8 @@ private slots:
         config.TraceEnabled = &trace;
         config.Timing = ShortTiming();
         config.Timing.ReadTimeout = 3s; // only bounds a failure: the simulator answers at once
+        // The real settling time: the device takes a new rate only some time after its OK.
+        config.Timing.RateSettle = TLinkTiming().RateSettle;
         auto link = TVexaComm::Create(config, sink);
         QVERIFY(link);
 
@@ -67,7 +69,50 @@ private slots:
 
         QVERIFY(sink.WaitFor(WM_BAUDRATE, 9600)); // the device restarts at 9600 bit/s
         QCOMPARE(Answer(sink), std::string("AT"));
-        QCOMPARE(Answer(sink), std::string("4711")); // factory values again
+        QCOMPARE(Answer(sink), std::string("")); // the reset erased the own numbers
+        link.reset();
+        QCOMPARE(sim.Stop(), 0);
+    }
+
+    // The program's parameter table against the simulator's own description of the device: every code
+    // is read, and written back in the form the program builds for it, and the device takes it.
+    void everyParameterOfTheProgramIsTheDevices()
+    {
+        TSimProcess sim;
+        QVERIFY(sim.Start({"--calls-per-minute", "0"}));
+        std::atomic<bool> trace = false;
+        TRecordingSink sink;
+        TLinkConfig config;
+        config.DevicePath = sim.Path().toStdString();
+        config.TraceEnabled = &trace;
+        config.Timing = ShortTiming();
+        config.Timing.ReadTimeout = 3s;
+        auto link = TVexaComm::Create(config, sink);
+        QVERIFY(link);
+        link->Resume();
+        QVERIFY(sink.WaitFor(WM_BAUDRATE, 9600));
+
+        const std::string msn = "4711"; // an own number of the simulator's first start
+        for (int32_t tag = FirstParamTag; tag <= LastParamTag; ++tag) {
+            const TParamEntry& e = ParamEntry(tag);
+            if (e.Code.empty())
+                continue;
+            const bool perMsn = e.Code.back() == '/';
+            const std::string arg = perMsn ? msn : std::string();
+            link->ReadParam(nullptr, tag, arg);
+            const std::string value = Answer(sink);
+            QVERIFY2(value != "?", qPrintable(QString::number(tag)));
+            const bool isSum = tag >= 1010 && tag <= 1014; // charge sums are reset, never written
+            if (perMsn && !e.AltCode.empty())
+                link->SwitchParam(nullptr, tag, arg, value);
+            else if (tag == CodeWordTag)
+                link->WriteParam(nullptr, tag, arg, value + value); // the window sends it twice
+            else
+                link->WriteParam(nullptr, tag, arg, isSum ? std::string() : value);
+            QCOMPARE(Answer(sink), isSum ? std::string("0,00") : value);
+        }
+        link->WriteParam(nullptr, 1054, "", ""); // all forwarding off: the alternate code alone
+        QCOMPARE(Answer(sink), std::string("0"));
         link.reset();
         QCOMPARE(sim.Stop(), 0);
     }

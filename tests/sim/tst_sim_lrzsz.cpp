@@ -20,9 +20,9 @@ private slots:
 void TestSimLrzsz::upload_data()
 {
     QTest::addColumn<int>("size");
-    QTest::addColumn<int>(
-        "sent"); // sx sends a tail of 896 bytes or fewer in 128-byte blocks, padded with 0x1A
-    QTest::newRow("1 byte") << 1 << 128;
+    // sx sends a tail of 896 bytes or fewer in 128-byte blocks, which the loader refuses; 0 = no image.
+    QTest::addColumn<int>("sent");
+    QTest::newRow("1 byte") << 1 << 0;
     QTest::newRow("3 blocks") << 3 * 1024 << 3 * 1024;
     QTest::newRow("3000 bytes") << 3000 << 3 * 1024;
 }
@@ -46,8 +46,8 @@ void TestSimLrzsz::upload()
     const QString received = dir.filePath("received.bin");
 
     TSimProcess sim;
-    QVERIFY(sim.Start(
-        {"--image", received, "--nak-interval-ms", "200", "--restart-ms", "100", "--calls-per-minute", "0"}));
+    QVERIFY(sim.Start({"--image", received, "--nak-interval-ms", "200", "--frame-timeout-ms", "100",
+                       "--restart-ms", "100", "--calls-per-minute", "0"}));
     TTerminal t; // kept open so the line keeps its mode while sx has it
     QVERIFY(t.Open(sim.Path(), B9600));
     t.Send("ATUPX\r");
@@ -59,7 +59,12 @@ void TestSimLrzsz::upload()
     sender.start("sh",
                  {"-c", "exec \"$0\" -k -b -q \"$1\" <\"$2\" >\"$2\"", sx, file.fileName(), sim.Path()});
     QVERIFY(sender.waitForFinished(90000));
-    QCOMPARE(sender.exitCode(), 0);
+    QCOMPARE(sender.exitCode() == 0, sent != 0);
+    if (sent == 0) {
+        QVERIFY(!QFile::exists(received));
+        QCOMPARE(sim.Stop(), 0);
+        return;
+    }
 
     QByteArray image;
     for (int i = 0; i < 500 && image.isEmpty(); ++i) {

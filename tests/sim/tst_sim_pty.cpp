@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <termios.h>
 #include <thread>
 
@@ -14,8 +15,10 @@ class TestSimPty : public QObject
     Q_OBJECT
 private slots:
     void answersOnlyAtItsRate();
+    void readAtAWrongRateIsAnyBytes();
     void survivesReopenAndEndsOnSignal();
     void waitingLoaderOutlivesTheSimulator();
+    void pausesHoldTheRestBack();
     void lineFaults_data();
     void lineFaults();
 };
@@ -54,21 +57,42 @@ void TestSimPty::answersOnlyAtItsRate()
     TTerminal t;
     QVERIFY(t.Open(sim.Path(), B9600));
     t.Send("AT\r");
-    QVERIFY(WaitForText(log, " ? AT<0D>")); // taken as noise
+    QVERIFY(WaitForText(log, " ? AT<0D>")); // arrives as junk, and stays in the line buffer
     t.SetSpeed(B19200);
+    t.Send("AT\r");
+    QVERIFY(t.ReadUntil("ERROR\r\n"));
+    QVERIFY(t.Take().ends_with("AT\r\r\nERROR\r\n"));
     t.Send("AT\r");
     QVERIFY(t.ReadUntil("OK\r\n"));
     QCOMPARE(t.Take(), "AT\r\r\nOK\r\n");
-    // After a rate change the device answers at the new rate only; at the old one its bytes are noise.
+    // After a rate change the device answers at the new rate only; at the old one its bytes are junk.
     t.Send("AT&HX2400\r");
     QVERIFY(t.ReadUntil("OK\r\n"));
     t.Take();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200)); // the change takes effect after 50 ms
     t.Send("AT\r");
     QVERIFY(WaitForText(log, " ? AT<0D>", 2));
     t.SetSpeed(B2400);
-    t.Send("AT\r");
+    t.Send("\rAT\r"); // the empty line clears the junk
     QVERIFY(t.ReadUntil("OK\r\n"));
-    QCOMPARE(t.Take(), "AT\r\r\nOK\r\n");
+    QVERIFY(t.Take().ends_with("ERROR\r\nAT\r\r\nOK\r\n"));
+    QCOMPARE(sim.Stop(), 0);
+}
+
+void TestSimPty::readAtAWrongRateIsAnyBytes()
+{
+    TSimProcess sim;
+    QVERIFY(
+        sim.Start({"--rate", "19200", "--call-every-ms", "20", "--seed", "7", "--calls-per-minute", "0"}));
+    TTerminal t;
+    QVERIFY(t.Open(sim.Path(), B9600));
+    QVERIFY(t.ReadUntil(std::string(200, 'x'), 1000) || t.Received().size() >= 100);
+    const std::string& got = t.Received();
+    QVERIFY(got.find("RING") == std::string::npos);
+    // Control bytes and high bytes alike: a client must not trust what it reads at a wrong rate.
+    QVERIFY(std::any_of(got.begin(), got.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; }));
+    QVERIFY(
+        std::any_of(got.begin(), got.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }));
     QCOMPARE(sim.Stop(), 0);
 }
 
@@ -135,6 +159,26 @@ void TestSimPty::waitingLoaderOutlivesTheSimulator()
     }
     QVERIFY(answered);
     QVERIFY(t.Received().find("\r\nV4.01\r\n") != std::string::npos);
+    QCOMPARE(sim.Stop(), 0);
+}
+
+void TestSimPty::pausesHoldTheRestBack()
+{
+    // Only lower bounds: a pause can only grow on a busy machine.
+    TSimProcess sim;
+    QVERIFY(sim.Start({"--fault-split", "1:400", "--fault-late", "2:400", "--calls-per-minute", "0"}));
+    TTerminal t;
+    QVERIFY(t.Open(sim.Path(), B9600));
+    t.Send("ATI4\r");
+    QVERIFY(t.ReadUntil("\r\nQuorvan "));
+    QVERIFY(!t.ReadUntil("OK\r\n", 200));
+    QVERIFY(t.ReadUntil("OK\r\n"));
+    QCOMPARE(t.Take(), "ATI4\r\r\nQuorvan ISDN 3+1\r\n\r\nOK\r\n");
+    t.Send("AT\r");
+    QVERIFY(!t.ReadUntil("A", 200));
+    t.Send("AT\r"); // the retry's reply queues behind the late one
+    QVERIFY(t.ReadUntil("OK\r\nAT\r\r\nOK\r\n"));
+    QCOMPARE(t.Take(), "AT\r\r\nOK\r\nAT\r\r\nOK\r\n");
     QCOMPARE(sim.Stop(), 0);
 }
 

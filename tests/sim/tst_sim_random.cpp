@@ -1,5 +1,4 @@
 // Random input of a fixed seed and count: the interpreter and loader must survive anything on the line.
-#include "ParamTable.h"
 #include "SimDevice.h"
 
 #include <QTest>
@@ -17,17 +16,26 @@ void TestSimRandom::survivesRandomInput()
     std::mt19937 random(20240601);
     TSimFaults faults;
     faults.SilentEvery = 13;
-    faults.Refused = {"9972"};
-    TSimDevice d(TSimState{}, 9600, TSimTiming{50, 200, 20}, faults, TChargeSim(600, 3));
+    faults.Params.Refused = {"9972"};
+    faults.Params.RefusedWrites = {"9973"};
+    faults.OkFirst = true;
+    faults.NearMiss = true;
+    faults.NulLineEvery = 5;
+    faults.Split = {7, 30};
+    faults.Late = {11, 40};
+    faults.LoaderTrailing = true;
+    faults.EotAnswer = TEotAnswer::Nak;
+    faults.CallEveryMs = 90;
+    TSimDevice d(TSimState{}, 9600, TSimTiming{50, 200, 20, 30, 10, 40, 0}, faults, TChargeSim(600, 3));
     // Pieces that lead into every branch: parameter operands, rate changes, the loader and its frames.
     std::vector<std::string> pieces = {"AT",   "ATI0",  "AT&HU",   "AT&HX", "ATUPX",
                                        "Y",    "N",     "AT&HP\"", "\"",    "?",
                                        "=",    "/",     "\r",      "\n",    std::string(1, '\0'),
                                        "\x01", "\x02",  "\x04",    "\x18",  "\xff",
                                        "9600", "38400", "12345678"};
-    for (int32_t tag = FirstParamTag; tag <= LastParamTag; ++tag) {
-        pieces.emplace_back(ParamEntry(tag).Code);
-        pieces.emplace_back(ParamEntry(tag).AltCode);
+    for (const DeviceParams::TParam& p : DeviceParams::Params) {
+        pieces.emplace_back(p.Code);
+        pieces.emplace_back(p.AltCode);
     }
     std::uniform_int_distribution<size_t> pick(0, pieces.size() - 1);
     std::uniform_int_distribution<int> kind(0, 9);

@@ -54,7 +54,7 @@ void TestSimState::missingAndBrokenFiles()
     QVERIFY(!TStateFile(broken.fileName()).Load(&error));
     QVERIFY(!error.isEmpty());
 
-    // Keys an older file lacks keep their factory values.
+    // Keys an older file lacks keep the values of a first start.
     const std::optional<TSimState> partial = TStateFile::FromJson(R"({"values": {"9972": "5"}})");
     QVERIFY(partial);
     QCOMPARE(partial->Config.Values.at("9972"), "5");
@@ -85,6 +85,18 @@ void TestSimState::options_data()
                                                "200",
                                                "--nak-interval-ms",
                                                "50",
+                                               "--frame-timeout-ms",
+                                               "70",
+                                               "--rate-switch-ms",
+                                               "80",
+                                               "--lcd-settle-ms",
+                                               "90",
+                                               "--think-ms",
+                                               "3",
+                                               "--call-every-ms",
+                                               "4000",
+                                               "--startup-line",
+                                               "bereit",
                                                "--fault-silent-on",
                                                "3",
                                                "--fault-silent-every",
@@ -93,11 +105,40 @@ void TestSimState::options_data()
                                                "2",
                                                "--fault-nul-every",
                                                "9",
+                                               "--fault-nul-lines",
+                                               "6",
+                                               "--fault-long-line",
+                                               "7",
+                                               "--fault-echo-delay-ms",
+                                               "11",
+                                               "--fault-answer-delay-ms",
+                                               "12",
+                                               "--fault-split",
+                                               "2:20000",
+                                               "--fault-late",
+                                               "5:16000",
                                                "--fault-pieces",
+                                               "--fault-ok-first",
+                                               "--fault-near-miss",
                                                "--fault-refuse",
                                                "9911/1",
                                                "--fault-refuse",
                                                "9972",
+                                               "--fault-refuse-writes",
+                                               "9973",
+                                               "--fault-confirm-other",
+                                               "99919",
+                                               "--fault-long-value",
+                                               "99911/1",
+                                               "--fault-error",
+                                               "9912",
+                                               "--fault-upload-locked",
+                                               "--fault-question-lower",
+                                               "--fault-no-start-nak",
+                                               "--fault-loader-trailing",
+                                               "--fault-loader-junk",
+                                               "--fault-eot",
+                                               "none",
                                                "--fault-nak-block",
                                                "2",
                                                "--fault-nak-times",
@@ -117,6 +158,10 @@ void TestSimState::options_data()
     QTest::newRow("unknown switch") << QStringList{"--turbo"} << 2;
     QTest::newRow("stray argument") << QStringList{"COM1"} << 2;
     QTest::newRow("negative calls") << QStringList{"--calls-per-minute", "-1"} << 2;
+    QTest::newRow("NAK interval above 2 s") << QStringList{"--nak-interval-ms", "2001"} << 2;
+    QTest::newRow("pair without a time") << QStringList{"--fault-late", "3"} << 2;
+    QTest::newRow("pair for line 0") << QStringList{"--fault-split", "0:100"} << 2;
+    QTest::newRow("unknown EOT answer") << QStringList{"--fault-eot", "ack"} << 2;
 }
 
 void TestSimState::options()
@@ -128,11 +173,16 @@ void TestSimState::options()
     const std::optional<TSimOptions> o = ParseSimOptions(QStringList{"quorvan-sim"} + args, &message, &code);
     QCOMPARE(o ? -1 : code, exitCode);
     if (exitCode == 0)
-        QVERIFY(message.contains("--fault-stop-after-block"));
+        for (const char* name : {"--fault-stop-after-block", "--fault-split", "--fault-eot", "--startup-line",
+                                 "--rate-switch-ms", "--fault-refuse-writes"})
+            QVERIFY2(message.contains(name), name);
     if (!o || args.isEmpty()) {
         if (o) {
             QCOMPARE(o->Rate, 9600u);
             QCOMPARE(o->Timing.RestartMs, 5000);
+            QCOMPARE(o->Timing.NakIntervalMs, 1000);
+            QCOMPARE(o->Timing.RateSwitchMs, 50);
+            QCOMPARE(o->Timing.ThinkMs, 0);
             QVERIFY(!o->Pace);
         }
         return;
@@ -149,7 +199,29 @@ void TestSimState::options()
     QCOMPARE(o->LineFaults.NoiseEvery, 2u);
     QCOMPARE(o->LineFaults.NulEvery, 9u);
     QVERIFY(o->LineFaults.Pieces);
-    QCOMPARE(o->Faults.Refused, (std::set<std::string>{"9911/1", "9972"}));
+    QCOMPARE(o->Timing.FrameTimeoutMs, 70);
+    QCOMPARE(o->Timing.RateSwitchMs, 80);
+    QCOMPARE(o->Timing.LcdSettleMs, 90);
+    QCOMPARE(o->Timing.ThinkMs, 3);
+    QCOMPARE(o->Faults.CallEveryMs, 4000);
+    QCOMPARE(o->Faults.StartupLine, "bereit");
+    QCOMPARE(o->Faults.NulLineEvery, 6u);
+    QCOMPARE(o->Faults.LongLineOn, 7u);
+    QCOMPARE(o->Faults.EchoDelayMs, 11);
+    QCOMPARE(o->Faults.AnswerDelayMs, 12);
+    QCOMPARE(o->Faults.Split.On, 2u);
+    QCOMPARE(o->Faults.Split.Ms, 20000);
+    QCOMPARE(o->Faults.Late.On, 5u);
+    QCOMPARE(o->Faults.Late.Ms, 16000);
+    QVERIFY(o->Faults.OkFirst && o->Faults.NearMiss);
+    QCOMPARE(o->Faults.Params.Refused, (std::set<std::string>{"9911/1", "9972"}));
+    QCOMPARE(o->Faults.Params.RefusedWrites, std::set<std::string>{"9973"});
+    QCOMPARE(o->Faults.Params.ConfirmOther, std::set<std::string>{"99919"});
+    QCOMPARE(o->Faults.Params.LongValue, std::set<std::string>{"99911/1"});
+    QCOMPARE(o->Faults.ErrorFor, std::set<std::string>{"9912"});
+    QVERIFY(o->Faults.UploadLocked && o->Faults.QuestionLower && o->Faults.NoStartNak);
+    QVERIFY(o->Faults.LoaderTrailing && o->Faults.LoaderJunk);
+    QVERIFY(o->Faults.EotAnswer == TEotAnswer::None);
     QCOMPARE(o->Faults.NakBlock, 2u);
     QCOMPARE(o->Faults.NakTimes, 4u);
     QCOMPARE(o->Faults.StopAfterBlock, 3u);

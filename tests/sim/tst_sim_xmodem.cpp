@@ -1,4 +1,4 @@
-// The loader's XMODEM receiver, fed byte by byte.
+// The loader's XMODEM receiver, fed byte by byte: 1024-byte STX blocks only.
 #include "SimProtocol.h"
 #include "XmodemFrames.h"
 #include "XmodemReceiver.h"
@@ -14,7 +14,9 @@ private slots:
     void frames_data();
     void frames();
     void numbersWrapAfter255();
-    void noiseBetweenBlocksAndCancel();
+    void badStartsAreAnsweredOnceQuiet_data();
+    void badStartsAreAnsweredOnceQuiet();
+    void cancel();
     void forcedNaks();
 };
 
@@ -44,7 +46,6 @@ void TestSimXmodem::frames_data()
     auto q = [](const std::string& s) { return QByteArray(s.data(), static_cast<qsizetype>(s.size())); };
 
     QTest::newRow("next block") << q(good2) << char(Ack) << 2u;
-    QTest::newRow("short block") << q(XmodemFrame(2, BlockData(2, 128))) << char(Ack) << 2u;
     QTest::newRow("bad checksum") << q(badSum) << char(Nak) << 1u;
     QTest::newRow("bad data") << q(badData) << char(Nak) << 1u;
     QTest::newRow("bad complement") << q(badComplement) << char(Nak) << 1u;
@@ -66,8 +67,7 @@ void TestSimXmodem::frames()
         QCOMPARE(Feed(r, XmodemFrame(2, BlockData(2))), std::string(1, char(Ack)));
     QCOMPARE(Feed(r, std::string(1, char(Eot))), std::string(1, char(Ack)));
     QCOMPARE(r.State(), TXmodemReceiver::TState::Done);
-    const std::string second = answer == Ack && after.size() == 132 ? BlockData(2, 128) : BlockData(2);
-    QCOMPARE(r.Image(), BlockData(1) + second);
+    QCOMPARE(r.Image(), BlockData(1) + BlockData(2));
 }
 
 void TestSimXmodem::numbersWrapAfter255()
@@ -87,12 +87,45 @@ void TestSimXmodem::numbersWrapAfter255()
     QCOMPARE(r.Image(), expected);
 }
 
-void TestSimXmodem::noiseBetweenBlocksAndCancel()
+void TestSimXmodem::badStartsAreAnsweredOnceQuiet_data()
+{
+    QTest::addColumn<QByteArray>("bytes"); // where a block should begin
+    QTest::addColumn<bool>("afterBlock");  // sent after a good block 1 (else before any block)
+    const std::string shortBlock = XmodemFrame(1, BlockData(1, 128));
+    const std::string cut = XmodemFrame(1, BlockData(1)).substr(0, 700);
+    QTest::newRow("128-byte SOH block") << QByteArray::fromStdString(shortBlock) << false;
+    QTest::newRow("CR after Y") << QByteArray("\r") << false;
+    QTest::newRow("EOT before any block") << QByteArray("\x04") << false;
+    QTest::newRow("block cut short") << QByteArray::fromStdString(cut) << false;
+    QTest::newRow("noise between blocks") << QByteArray("xyz\r\n") << true;
+    // A good block right after a bad start is swallowed with it.
+    QTest::newRow("CR, then a block")
+        << QByteArray::fromStdString("\r" + XmodemFrame(1, BlockData(1))) << false;
+}
+
+void TestSimXmodem::badStartsAreAnsweredOnceQuiet()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, afterBlock);
+    TXmodemReceiver r;
+    uint32_t next = 1;
+    if (afterBlock) {
+        QCOMPARE(Feed(r, XmodemFrame(1, BlockData(1))), std::string(1, char(Ack)));
+        next = 2;
+    }
+    // Nothing is answered while bytes come; the NAK comes once the line is quiet.
+    QCOMPARE(Feed(r, bytes.toStdString()), std::string());
+    QVERIFY(r.InFrame());
+    QCOMPARE(r.Quiet(), Nak);
+    QCOMPARE(r.Quiet(), uint8_t(0));
+    QCOMPARE(r.BlocksAccepted(), next - 1);
+    QCOMPARE(Feed(r, XmodemFrame(next, BlockData(next))), std::string(1, char(Ack)));
+    QCOMPARE(r.BlocksAccepted(), next);
+}
+
+void TestSimXmodem::cancel()
 {
     TXmodemReceiver r;
-    // An EOT before any block is not an end; stray bytes are dropped.
-    QCOMPARE(Feed(r, "\x04xyz\r\n"), std::string());
-    QVERIFY(!r.Started());
     QCOMPARE(Feed(r, XmodemFrame(1, BlockData(1))), std::string(1, char(Ack)));
     QCOMPARE(Feed(r, "\x18"), std::string());
     QCOMPARE(r.State(), TXmodemReceiver::TState::Receiving);
