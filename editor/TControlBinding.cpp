@@ -244,7 +244,9 @@ void TControlBinding::UpdateRulRows()
         for (QWidget* rowControl = m_State.RulFirst[row]; rowControl;) {
             TBinding* binding = m_State.BindingOf(rowControl);
             if (binding->Arg == msn) {
-                rowControl->setEnabled(true);
+                // A row control still waiting for its own answer stays off, as every waiting control.
+                if (!m_State.Link->Waiting(rowControl))
+                    rowControl->setEnabled(true);
             } else {
                 binding->Arg = msn;
                 if (auto* label = qobject_cast<QLabel*>(rowControl)) {

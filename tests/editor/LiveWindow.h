@@ -47,7 +47,8 @@ public:
                 config.Timing = ShortTiming();
                 config.Timing.ReadTimeout = m_ReadTimeout;
                 config.Timing.RestartSeconds = 1;
-                config.Timing.RateSettle = std::chrono::milliseconds(100); // the device switches 50 ms after its OK
+                config.Timing.RateSettle =
+                    std::chrono::milliseconds(100); // the device switches 50 ms after its OK
                 return TVexaComm::Create(config, sink);
             },
             SettingsPath());

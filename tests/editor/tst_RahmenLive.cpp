@@ -163,6 +163,55 @@ private slots:
         QCOMPARE(live.Commands().count(Read("99913")), answer == TButton::Retry ? 2 : 1);
     }
 
+    void refusedWriteIsReadBack()
+    {
+        TLive live;
+        QVERIFY(live.Start({"--fault-refuse-writes", "99919", "--fault-refuse-writes", "9912",
+                            "--fault-refuse-writes", "9955/0"}));
+        QVERIFY(live.WaitFilled());
+        auto* field = live.Get<QLineEdit>("Edit_Vorwahl");
+        auto* list = live.Get<QComboBox>("Combo_AnlageBerecht");
+        auto* box = live.Get<QCheckBox>("CheckBox_LCD0");
+        const QString areaCode = field->text();
+        const int permission = list->currentIndex();
+        const bool shown = box->isChecked();
+
+        const qsizetype before = live.Commands().size();
+        field->setFocus();
+        QTest::keyClicks(field, QStringLiteral("1"));
+        live.Leave(field);
+        list->setCurrentIndex(permission == 0 ? 1 : 0);
+        box->click();
+        QVERIFY(live.WaitFilled());
+        QCOMPARE(field->text(), areaCode);
+        QVERIFY(field->palette().color(QPalette::Text) != Red);
+        QCOMPARE(list->currentIndex(), permission);
+        QCOMPARE(box->isChecked(), shown);
+        const QStringList sent = live.CommandsSince(before);
+        QCOMPARE(sent.first(), Write("99919=" + areaCode + "1"));
+        QVERIFY(sent.contains(Read("99919")));
+        QVERIFY(sent.contains(Read("9912")));
+        QVERIFY(sent.contains(Read("9955/0")));
+        QVERIFY(live.Dialogs.Asked().isEmpty());
+    }
+
+    void refusedReadsLeaveOnlyTheirControlWaiting()
+    {
+        TLive live;
+        QVERIFY(live.Start(
+            {"--fault-refuse", "99919", "--fault-refuse", "992212", "--fault-refuse", "995002/4711"}));
+        QVERIFY(live.WaitForCommand(Read("99511/4712")));
+        QVERIFY(QTest::qWaitFor([&] { return live.Get("CheckBox_RNU_isRul2")->isEnabled(); }, 10000));
+        QVERIFY(!live.Get("Edit_Vorwahl")->isEnabled());
+        QVERIFY(!live.Get("Edit_Amt_isRul1")->isEnabled());
+        QVERIFY(live.Get("CheckBox_Amt_isRul1")->isEnabled());
+        QVERIFY(live.Get("Edit_Port1_isMSN")->isEnabled());
+        // A sum is shown as the device answers it, a refusal included.
+        auto* sum = live.Get<QPushButton>("Button_AnlageSumme");
+        QVERIFY(sum->isEnabled());
+        QCOMPARE(sum->text(), QStringLiteral("? Pf"));
+    }
+
     void resetOptionQueuesTheResetBeforeTheStart()
     {
         TLive live;
