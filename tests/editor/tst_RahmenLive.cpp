@@ -103,6 +103,28 @@ private slots:
         QVERIFY(!sent.contains(Read("995002/" + oldMsn)));
     }
 
+    void refusedMsnLeavesItsRowAsItWas()
+    {
+        TLive live;
+        QVERIFY(live.Start({"--fault-refuse-writes", "99911/2"}));
+        QVERIFY(live.WaitFilled());
+        auto* field = live.Get<QLineEdit>("Edit_Port2_isMSN");
+        const QString msn = field->text();
+
+        const qsizetype before = live.Commands().size();
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, QStringLiteral("5550"));
+        live.Leave(field);
+        QVERIFY(!live.Get("Edit_Amt_isRul2")->isEnabled());
+        QVERIFY(QTest::qWaitFor([&] { return live.Filled(); }, 10000));
+        QCOMPARE(field->text(), msn);
+        QCOMPARE(live.Get<QLabel>("Label_MSN_isRul2")->text(), msn);
+        QVERIFY(live.Get("Edit_Amt_isRul2")->isEnabled());
+        // The row shows the same number again: it is enabled without being read again.
+        QCOMPARE(live.CommandsSince(before), QStringList({Write("99911/2=5550"), Read("99911/2")}));
+    }
+
     void keysInAChangedField()
     {
         TLive live;
