@@ -366,6 +366,58 @@ private slots:
         QCOMPARE(live.CommandsSince(before), QStringList());
     }
 
+    void rowsFollowTheMsnsAndSwitchWithThem()
+    {
+        TLive live;
+        QVERIFY(live.Start());
+        QVERIFY(live.WaitFilled());
+        QVERIFY(live.Get<QLineEdit>("Edit_Sammel_isMSN")->text().isEmpty());
+        QVERIFY(live.Get<QLineEdit>("Edit_Port3_isMSN")->text().isEmpty());
+        auto* port4 = live.Get<QLineEdit>("Edit_Port4_isMSN");
+        port4->setFocus();
+        QTest::keyClicks(port4, QStringLiteral("4714"));
+        live.Leave(port4);
+        QVERIFY(QTest::qWaitFor([&] { return live.Filled(); }, 10000));
+        const QStringList shown = {live.Get<QLabel>("Label_MSN_isRul1")->text(),
+                                   live.Get<QLabel>("Label_MSN_isRul2")->text(),
+                                   live.Get<QLabel>("Label_MSN_isRul3")->text()};
+        QCOMPARE(shown, QStringList({live.Get<QLineEdit>("Edit_Port1_isMSN")->text(),
+                                     live.Get<QLineEdit>("Edit_Port2_isMSN")->text(), "4714"}));
+        QVERIFY(live.Get("CheckBox_RNU_isRul4")->isHidden());
+        QVERIFY(live.Get("Edit_Amt_isRul5")->isHidden());
+
+        auto* forward = live.Get<QCheckBox>("CheckBox_Amt_isRul3");
+        QVERIFY(!forward->isChecked());
+        const qsizetype before = live.Commands().size();
+        forward->click();
+        QVERIFY(QTest::qWaitFor([&] { return forward->isEnabled(); }, 10000));
+        QVERIFY(forward->isChecked());
+        forward->click();
+        QVERIFY(QTest::qWaitFor([&] { return forward->isEnabled(); }, 10000));
+        QCOMPARE(live.CommandsSince(before), QStringList({Write("995001/4714"), Write("995000/4714")}));
+    }
+
+    void sumAnswersRestartTheRefresh()
+    {
+        TLive live;
+        QVERIFY(live.Start());
+        QVERIFY(live.WaitFilled());
+        live.Get<QComboBox>("Combo_Refresh")->setCurrentIndex(1);
+        auto* timer = live.Window->findChild<QTimer*>(QStringLiteral("Timer_Summen"));
+        timer->setInterval(5000);
+        timer->start();
+        QTest::qWait(3000);
+
+        // A refresh stops the timer; the last sum answer starts a full period again.
+        const qsizetype before = live.Commands().size();
+        live.Get<QPushButton>("Button_Port1Summe")->click();
+        QVERIFY(!timer->isActive());
+        QVERIFY(live.WaitForCommand(Read("992211/4")));
+        QVERIFY(QTest::qWaitFor([&] { return timer->isActive(); }, 5000));
+        QVERIFY2(timer->remainingTime() > 3000, qPrintable(QString::number(timer->remainingTime())));
+        QCOMPARE(live.CommandsSince(before).size(), 5);
+    }
+
     void allForwardingOff()
     {
         TLive live;
