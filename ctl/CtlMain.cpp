@@ -91,14 +91,19 @@ int RunCtl(QStringList args, const QString& defaultDevice, QTextStream& out, QTe
 
     const TCommand* command = args.isEmpty() ? nullptr : FindCommand(args.front());
     if (!command || missing) {
-        err << GlobalHelp;
+        // Asked for, the help is the output; after a wrong command line it explains the error.
+        const bool asked = help && args.isEmpty() && !missing;
+        QTextStream& stream = asked ? out : err;
+        stream << GlobalHelp;
         for (const TCommand& each : CommandTable)
-            err << "  vexactl " << each.Synopsis << '\n';
-        err << ExitHelp;
-        if (!help && !args.isEmpty())
-            output.Error(missing ? QStringLiteral("--device needs a PORT")
-                                 : QStringLiteral("unknown command: %1").arg(args.front()));
-        return help && args.isEmpty() ? ExitDone : ExitUsage;
+            stream << "  vexactl " << each.Synopsis << '\n';
+        stream << ExitHelp;
+        stream.flush();
+        if (!asked)
+            output.Error(missing          ? QStringLiteral("--device needs a PORT")
+                         : args.isEmpty() ? QStringLiteral("no command given")
+                                          : QStringLiteral("unknown command: %1").arg(args.front()));
+        return asked ? ExitDone : ExitUsage;
     }
     if (help) {
         out << "Usage: vexactl [--device PORT] [-D] [--json] " << command->Synopsis << "\n\n"
