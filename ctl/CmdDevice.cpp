@@ -14,12 +14,16 @@ namespace {
 
 const QString Yes = QStringLiteral("--yes");
 
-bool Confirmed(TCtlContext& context, QStringList& args, const QString& what)
+// A destructive command goes ahead only with --yes, and takes no stray option.
+int Refusal(TCtlContext& context, QStringList& args, const QString& what, qsizetype wanted)
 {
-    if (TakeFlag(args, Yes))
-        return true;
+    const bool yes = TakeFlag(args, Yes);
+    if (args.size() != wanted || !StrayOption(args).isEmpty())
+        return context.UsageError(StrayOption(args));
+    if (yes)
+        return ExitDone;
     context.Out().Error(what + QStringLiteral(" needs %1 to go ahead").arg(Yes));
-    return false;
+    return ExitUsage;
 }
 
 void ShowProgress(TCtlContext& context, TCtlLink& link)
@@ -111,12 +115,9 @@ int RunDetect(TCtlContext& context, QStringList args)
 
 int RunFactoryReset(TCtlContext& context, QStringList args)
 {
-    if (!StrayOption(args).isEmpty() && StrayOption(args) != Yes)
-        return context.UsageError(StrayOption(args));
-    if (!Confirmed(context, args, QStringLiteral("factory-reset erases every setting and")))
-        return ExitUsage;
-    if (!args.isEmpty())
-        return context.UsageError({});
+    if (const int refused =
+            Refusal(context, args, QStringLiteral("factory-reset erases every setting and"), 0))
+        return refused;
     int exitCode = ExitDone;
     std::unique_ptr<TCtlLink> link = context.Connect(exitCode);
     if (!link)
@@ -132,12 +133,9 @@ int RunFactoryReset(TCtlContext& context, QStringList args)
 
 int RunUpdate(TCtlContext& context, QStringList args)
 {
-    if (!StrayOption(args).isEmpty() && StrayOption(args) != Yes)
-        return context.UsageError(StrayOption(args));
-    if (!Confirmed(context, args, QStringLiteral("update replaces the device's firmware and")))
-        return ExitUsage;
-    if (args.size() != 1)
-        return context.UsageError({});
+    if (const int refused =
+            Refusal(context, args, QStringLiteral("update replaces the device's firmware and"), 1))
+        return refused;
     const QFileInfo image(args.front());
     if (!image.isFile() || !image.isReadable() || image.size() == 0) {
         context.Out().Error(args.front() + QStringLiteral(": not a readable, non-empty file"));

@@ -20,6 +20,10 @@ bool ResolveAll(TCtlContext& context, const QStringList& names, QList<TKey>& key
             context.Out().Error(QStringLiteral("unknown key: %1").arg(name));
             return false;
         }
+        if (const std::optional<QString> why = CheckRead(*key)) {
+            context.Out().Error(QStringLiteral("%1: %2").arg(name, *why));
+            return false;
+        }
         keys.append(*key);
     }
     return true;

@@ -35,7 +35,18 @@ TKeyValue FromReply(const TKey& key, const std::optional<std::string>& answer)
     return {TKeyStatus::Ok, FromAnswer(key, *answer)};
 }
 
+const QString Unsendable =
+    QStringLiteral("too long for a command line, or holds a double quote or a control character");
+
 } // namespace
+
+std::optional<QString> CheckRead(const TKey& key)
+{
+    const std::optional<TRequestText> text = ReadParamText(key.Entry->Tag, key.Arg);
+    if (!text || text->Refused)
+        return Unsendable;
+    return std::nullopt;
+}
 
 std::optional<QString> CheckWrite(const TKey& key, const QString& value)
 {
@@ -53,7 +64,7 @@ std::optional<QString> CheckWrite(const TKey& key, const QString& value)
                                                  ? SwitchParamText(key.Entry->Tag, key.Arg, wire)
                                                  : WriteParamText(key.Entry->Tag, key.Arg, wire);
     if (!text || text->Refused)
-        return QStringLiteral("too long for a command line, or holds a double quote or a control character");
+        return Unsendable;
     return std::nullopt;
 }
 

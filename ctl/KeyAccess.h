@@ -20,6 +20,9 @@ struct TKeyValue
     QString Value; // what the device holds (after a write: what it read back)
 };
 
+// Why this key cannot be read (an own number the device's command line cannot carry), checked before
+// anything is sent; nothing when it can.
+std::optional<QString> CheckRead(const TKey& key);
 // Why this value cannot be written to the key, checked before anything is sent; nothing when it can.
 std::optional<QString> CheckWrite(const TKey& key, const QString& value);
 

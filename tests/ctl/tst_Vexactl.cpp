@@ -262,7 +262,9 @@ private slots:
         for (const QStringList& args :
              {QStringList{"get", "port9.msn"}, QStringList{"set", "port1.dial_tone=on"},
               QStringList{"set", "forward.471147114711.external_target=" + QString(20, '1')},
-              QStringList{"set", "port1.msn"}, QStringList{"frobnicate"}})
+              QStringList{"set", "port1.msn"}, QStringList{"frobnicate"},
+              QStringList{"get", "forward." + QString(30, '1') + ".local_target"},
+              QStringList{"factory-reset"}})
             QCOMPARE(Program(Device() + args).Exit, 1);
         QCOMPARE(LinesReceived(), received);
         QCOMPARE(Program({"--device", Path("no-such-port"), "get", "port1.msn"}).Exit, 2);
