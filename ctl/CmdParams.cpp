@@ -163,12 +163,9 @@ int RunKeys(TCtlContext& context, QStringList args)
         keys.push_back(key);
     QJsonArray array;
     for (const TKey& key : keys) {
-        context.Out().Line(QStringLiteral("%1 %2 %3")
-                               .arg(key.Name(), -34)
-                               .arg(key.Code(), -16)
-                               .arg(KindName(key.Entry->Kind)));
-        array.append(
-            QJsonObject{{"key", key.Name()}, {"code", key.Code()}, {"kind", KindName(key.Entry->Kind)}});
+        context.Out().Line(
+            QStringLiteral("%1 %2 %3").arg(key.Name(), -34).arg(key.Code(), -16).arg(ValuesTaken(key)));
+        array.append(QJsonObject{{"key", key.Name()}, {"code", key.Code()}, {"kind", ValuesTaken(key)}});
     }
     context.Out().Document(array);
     return ExitDone;

@@ -133,16 +133,17 @@ bool IsConfiguration(TKeyKind kind)
     return kind != Sum;
 }
 
-QString KindName(TKeyKind kind)
+QString ValuesTaken(const TKey& key)
 {
-    switch (kind) {
+    switch (key.Entry->Kind) {
     case Choice:
         return QStringLiteral("list item 0, 1, ...");
     case Flag:
     case Switch:
         return QStringLiteral("0 or 1");
     case Text:
-        return QStringLiteral("text");
+        return ParamEntry(key.Entry->Tag).AltCode.empty() ? QStringLiteral("text")
+                                                          : QStringLiteral("text, empty deletes");
     case OwnNumber:
         return QStringLiteral("own number, empty deletes");
     case CodeWord:

@@ -48,8 +48,8 @@ std::vector<TKey> PlainKeys();
 // The forwarding keys of one own number (code page 850), in the order a restore writes them.
 std::vector<TKey> ForwardingKeys(const std::string& msn);
 
-// How a kind's values look, for the list of keys.
-QString KindName(TKeyKind kind);
+// What values a key takes, for the list of keys.
+QString ValuesTaken(const TKey& key);
 
 // Whether a value of this kind belongs in a backup of the configuration.
 bool IsConfiguration(TKeyKind kind);

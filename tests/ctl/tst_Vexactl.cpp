@@ -28,7 +28,7 @@ struct TRun
 TLinkTiming ShortTiming()
 {
     TLinkTiming timing;
-    timing.ReadTimeout = 1s;
+    timing.ReadTimeout = 3s; // only the broken-off restore waits it out
     timing.RequestDelay = 1ms;
     timing.LoaderAnswerDelay = 10ms;
     timing.RestartStep = 10ms; // 25 s of restart in 1 s; the simulator restarts in less
