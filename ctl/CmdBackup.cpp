@@ -6,6 +6,7 @@
 #include "BackupFile.h"
 #include "Commands.h"
 #include "Cp850.h"
+#include "CtlArgs.h"
 #include "CtlContext.h"
 #include "CtlLink.h"
 #include "KeyAccess.h"

@@ -5,6 +5,7 @@
 
 #include "Commands.h"
 #include "Cp850.h"
+#include "CtlArgs.h"
 #include "CtlContext.h"
 #include "CtlLink.h"
 #include "ParamTable.h"

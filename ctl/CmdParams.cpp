@@ -3,6 +3,7 @@
 #include <QJsonObject>
 
 #include "Commands.h"
+#include "CtlArgs.h"
 #include "CtlContext.h"
 #include "CtlLink.h"
 #include "KeyAccess.h"

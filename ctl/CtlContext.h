@@ -1,13 +1,11 @@
 #pragma once
 // What every vexactl command gets: its options, its output and the way to the device.
 #include <QJsonObject>
-#include <QJsonValue>
 #include <QString>
-#include <QStringList>
-#include <QTextStream>
 #include <memory>
-#include <optional>
+#include <string>
 
+#include "CtlOutput.h"
 #include "LinkTiming.h"
 
 class TCtlLink;
@@ -21,27 +19,6 @@ enum TExitCode : int
     ExitNotFound = 3, // also: the device stopped answering part way
     ExitRefused = 4,
     ExitBadFile = 5,
-};
-
-// Text for people on standard output, or one JSON document; errors and progress on standard error.
-class TCtlOutput
-{
-public:
-    TCtlOutput(QTextStream& out, QTextStream& err, bool json, bool progressBar);
-    bool Json() const { return m_Json; }
-    void Line(const QString& text);
-    void Error(const QString& text);
-    void Document(const QJsonValue& value);
-    // A bar redrawn in place on a terminal; elsewhere a line at each tenth.
-    void Progress(const QString& phase, int percent);
-
-private:
-    QTextStream& m_Out;
-    QTextStream& m_Err;
-    bool m_Json;
-    bool m_ProgressBar;
-    QString m_Phase;
-    int m_Shown = -1;
 };
 
 struct TCtlOptions
@@ -76,10 +53,3 @@ private:
     TCtlOutput& m_Output;
     QString m_Command;
 };
-
-// Takes a flag out of the arguments; true when it was there.
-bool TakeFlag(QStringList& args, const QString& flag);
-// Takes "--name VALUE" or "--name=VALUE" out of the arguments.
-std::optional<QString> TakeValue(QStringList& args, const QString& name, bool& missing);
-// The first argument that looks like an option, for the usage error; empty when there is none.
-QString StrayOption(const QStringList& args);

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "Commands.h"
+#include "CtlArgs.h"
 #include "CtlContext.h"
 
 namespace {
