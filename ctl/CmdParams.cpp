@@ -8,6 +8,7 @@
 #include "CtlLink.h"
 #include "KeyAccess.h"
 #include "KeyReport.h"
+#include "LineFormat.h"
 
 namespace {
 
@@ -149,10 +150,18 @@ int RunCharges(TCtlContext& context, QStringList args)
     if (!link)
         return exitCode;
     // An empty value sends the sum's alternate code, which sets it to zero.
-    for (const TKey& key : resets)
-        if (!link->Write(key.Entry->Tag, key.Arg, {}))
+    bool resetRefused = false;
+    for (const TKey& key : resets) {
+        const std::optional<std::string> answer = link->Write(key.Entry->Tag, key.Arg, {});
+        if (!answer)
             return context.LinkLost();
-    return ReportValues(context, *link, ReadRows(*link, sums), sums.size(), false);
+        if (*answer == RefusedAnswer) {
+            context.Out().Error(key.Name() + QStringLiteral(": the reset was refused by the device"));
+            resetRefused = true;
+        }
+    }
+    const int read = ReportValues(context, *link, ReadRows(*link, sums), sums.size(), false);
+    return read == ExitDone && resetRefused ? ExitRefused : read;
 }
 
 int RunKeys(TCtlContext& context, QStringList args)
