@@ -56,15 +56,20 @@ void TControlBinding::InitComponent_OnSetupShow(QObject* sender)
     TBinding& binding = BindControl(control);
     control->setEnabled(false);
     binding.IsMsn = qobject_cast<QLineEdit*>(control) && control->objectName().endsWith(MsnSuffix);
-    if (binding.Tag < FirstProgramItemTag)
-        m_State.Link->ReadParam(control, binding.Tag, QString());
-    else
-        m_State.Link->SendCommand(control, binding.Tag, QString());
+    RequestValue(control, binding);
     if (m_State.BoundLast)
         m_State.BindingOf(m_State.BoundLast)->Next = control;
     else
         m_State.BoundFirst = control;
     m_State.BoundLast = control;
+}
+
+void TControlBinding::RequestValue(QWidget* control, const TBinding& binding)
+{
+    if (binding.Tag < FirstProgramItemTag)
+        m_State.Link->ReadParam(control, binding.Tag, QString());
+    else
+        m_State.Link->SendCommand(control, binding.Tag, QString());
 }
 
 void TControlBinding::Edit_OnChange(QObject* sender)
