@@ -6,6 +6,7 @@
 #include <charconv>
 #include <climits>
 #include <fcntl.h>
+#include <new>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -46,30 +47,30 @@ uint32_t RateInCommand(const std::string& command)
 }
 
 // The whole image, padded with zero bytes to whole blocks; nothing when the file cannot be opened,
-// sized or read, or holds no block or more than the loader takes.
+// sized or read, holds no block or more than the loader takes, or no memory is left for it.
 std::optional<std::string> LoadImage(const std::string& path)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return std::nullopt;
-    struct stat info
-    {
-    };
+    struct stat info;
     const uint64_t size = ::fstat(fd, &info) == 0 && info.st_size > 0 ? uint64_t(info.st_size) : 0;
     std::optional<std::string> image;
-    if (SendableSize(PaddedSize(size))) {
-        image.emplace(PaddedSize(size), '\0');
-        std::size_t done = 0;
-        while (done < size) {
-            const ssize_t n = ::read(fd, image->data() + done, size - done);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                break;
-            done += static_cast<std::size_t>(n);
-        }
-        if (done < size)
+    try {
+        if (SendableSize(PaddedSize(size)))
+            image.emplace(PaddedSize(size), '\0');
+    } catch (const std::bad_alloc&) {
+        // no memory for the image: as a file that cannot be read
+    }
+    std::size_t done = 0;
+    while (image && done < size) {
+        const ssize_t n = ::read(fd, image->data() + done, size - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
             image.reset();
+        else
+            done += static_cast<std::size_t>(n);
     }
     ::close(fd);
     return image;

@@ -254,7 +254,7 @@ private slots:
     void uploadAgainstTheLoader_data()
     {
         QTest::addColumn<QStringList>("faults");
-        QTest::addColumn<int>("size");     // -1: no file
+        QTest::addColumn<int>("size");     // -1: no file; -2: a directory, which opens but cannot be read
         QTest::addColumn<int>("accepted"); // blocks the loader took; -1: no block was sent
         QTest::addColumn<bool>("taken");   // the device received the padded image
         QTest::addColumn<bool>("restart"); // the loader was asked for the image: restart wait
@@ -289,6 +289,7 @@ private slots:
         QTest::newRow("loader falls silent")
             << QStringList{"--fault-stop-after-block", "1"} << 3072 << 1 << false << true << "asked" << 0;
         QTest::newRow("no file") << QStringList() << -1 << -1 << false << false << "ok" << 0;
+        QTest::newRow("a directory") << QStringList() << -2 << -1 << false << false << "ok" << 0;
         QTest::newRow("empty file") << QStringList() << 0 << -1 << false << false << "ok" << 0;
         QTest::newRow("one byte over 2 MiB") << QStringList() << 2097153 << -1 << false << false << "ok" << 0;
     }
@@ -306,7 +307,9 @@ private slots:
         TSimRig rig;
         QVERIFY(rig.Start(faults));
         const QByteArray content = TestImage(std::max(size, 0));
-        const QString file = size < 0 ? rig.Dir.filePath("missing.bin") : rig.WriteImage(content);
+        const QString file = size == -1   ? rig.Dir.filePath("missing.bin")
+                             : size == -2 ? rig.Dir.path()
+                                          : rig.WriteImage(content);
         rig.Link->SetFirmwareFile(file.toStdString());
         QObject button;
         button.setObjectName("Button_FirmUpload");
