@@ -495,10 +495,12 @@ TVexaComm::TUploadEnd TVexaComm::Transfer(const std::string& image, bool resume)
     const std::string answers{Ack, Nak};
     for (uint32_t n = 1; uint64_t{n} * BlockSize <= image.size(); ++n) {
         const std::string frame = BlockFrame(image, n);
-        for (uint32_t count = 1;; ++count) {
+        // An ACK to the last sending still counts: the device has taken the block, and giving up now would
+        // leave it with a broken image.
+        for (uint32_t sending = 1;; ++sending) {
             m_Port.Write(frame);
             const std::optional<char> answer = ReadLoaderByte(answers, " {" + std::to_string(n) + "}");
-            if (!answer || count > BlockAnswerLimit)
+            if (!answer || (*answer == Nak && sending == LoaderSendings))
                 return TUploadEnd::Full;
             if (*answer == Ack)
                 break;
@@ -506,7 +508,7 @@ TVexaComm::TUploadEnd TVexaComm::Transfer(const std::string& image, bool resume)
         Post(WM_FIRMPROGRESS, 0, BlockPercent(n, image.size()));
     }
 
-    for (uint32_t count = 1; count <= EotSendings; ++count) {
+    for (uint32_t sending = 1; sending <= LoaderSendings; ++sending) {
         m_Port.Write(std::string_view(&Eot, 1));
         m_Trace.WriteLine("> " + std::string(1, Eot));
         const std::optional<char> answer = ReadLoaderByte(answers, {});

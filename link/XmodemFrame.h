@@ -16,8 +16,7 @@ inline constexpr std::size_t LoaderReadChunk = 255;         // bytes taken from 
 inline constexpr std::size_t BlockSize = 1024;
 inline constexpr std::size_t BlockFrameSize = BlockSize + 4; // STX, number, complement, data, checksum
 inline constexpr uint64_t MaxImageSize = 2048 * BlockSize;
-inline constexpr uint32_t BlockAnswerLimit = 10; // a block's eleventh answer ends the transfer
-inline constexpr uint32_t EotSendings = 11;
+inline constexpr uint32_t LoaderSendings = 11;       // a block, or the EOT, is sent at most this often
 inline constexpr uint32_t WaitingLoaderRate = 38400; // a loader left waiting talks at this rate
 
 // The image size rounded up to whole blocks.

@@ -260,38 +260,43 @@ private slots:
         QTest::addColumn<bool>("restart"); // the loader was asked for the image: restart wait
         QTest::addColumn<QString>("then"); // the "AT" after it: "ok", "asked" (silence) or "" (not awaited)
         QTest::addColumn<int>("eots");
+        QTest::addColumn<int>("second"); // sendings of the second block; -1: not looked at
 
-        QTest::newRow("one byte") << QStringList() << 1 << 1 << true << true << "ok" << 1;
-        QTest::newRow("three blocks") << QStringList() << 3000 << 3 << true << true << "ok" << 1;
-        QTest::newRow("2048 blocks") << QStringList() << 2097152 << 2048 << true << true << "ok" << 1;
+        QTest::newRow("one byte") << QStringList() << 1 << 1 << true << true << "ok" << 1 << -1;
+        QTest::newRow("three blocks") << QStringList() << 3000 << 3 << true << true << "ok" << 1 << 1;
+        QTest::newRow("2048 blocks") << QStringList() << 2097152 << 2048 << true << true << "ok" << 1 << -1;
         QTest::newRow("question in lower case")
-            << QStringList{"--fault-question-lower"} << 1024 << 1 << true << true << "ok" << 1;
+            << QStringList{"--fault-question-lower"} << 1024 << 1 << true << true << "ok" << 1 << -1;
         QTest::newRow("a letter before each start NAK")
-            << QStringList{"--fault-loader-junk"} << 1024 << 1 << true << true << "ok" << 1;
+            << QStringList{"--fault-loader-junk"} << 1024 << 1 << true << true << "ok" << 1 << -1;
         QTest::newRow("a block refused three times")
             << QStringList{"--fault-nak-block", "2", "--fault-nak-times", "3"} << 3072 << 3 << true << true
-            << "ok" << 1;
-        QTest::newRow("an ACK to the eleventh sending is not taken")
-            << QStringList{"--fault-nak-block", "2", "--fault-nak-times", "10"} << 3072 << 1 << false << true
-            << "asked" << 0;
+            << "ok" << 1 << 4;
+        QTest::newRow("an ACK to the eleventh sending is taken")
+            << QStringList{"--fault-nak-block", "2", "--fault-nak-times", "10"} << 3072 << 3 << true << true
+            << "ok" << 1 << 11;
+        QTest::newRow("a block refused eleven times")
+            << QStringList{"--fault-nak-block", "2", "--fault-nak-times", "11"} << 3072 << 1 << false << true
+            << "asked" << 0 << 11;
         // The device restarts at once after its NAK, so the second EOT meets silence.
         QTest::newRow("EOT refused") << QStringList{"--fault-eot", "nak"} << 1024 << 1 << true << true << "ok"
-                                     << 2;
+                                     << 2 << -1;
         QTest::newRow("EOT never answered")
-            << QStringList{"--fault-eot", "none"} << 1024 << 1 << true << true << "ok" << 1;
+            << QStringList{"--fault-eot", "none"} << 1024 << 1 << true << true << "ok" << 1 << -1;
         QTest::newRow("loader declined")
-            << QStringList{"--fault-upload-locked"} << 1024 << -1 << false << false << "ok" << 0;
+            << QStringList{"--fault-upload-locked"} << 1024 << -1 << false << false << "ok" << 0 << -1;
         QTest::newRow("no start NAK")
-            << QStringList{"--fault-no-start-nak"} << 1024 << -1 << false << true << "asked" << 0;
+            << QStringList{"--fault-no-start-nak"} << 1024 << -1 << false << true << "asked" << 0 << -1;
         // Each NAK is followed by CR LF, so no read ends in NAK; afterwards those are lines, not silence.
         QTest::newRow("CR LF after every NAK")
-            << QStringList{"--fault-loader-trailing"} << 1024 << -1 << false << true << "" << 0;
-        QTest::newRow("loader falls silent")
-            << QStringList{"--fault-stop-after-block", "1"} << 3072 << 1 << false << true << "asked" << 0;
-        QTest::newRow("no file") << QStringList() << -1 << -1 << false << false << "ok" << 0;
-        QTest::newRow("a directory") << QStringList() << -2 << -1 << false << false << "ok" << 0;
-        QTest::newRow("empty file") << QStringList() << 0 << -1 << false << false << "ok" << 0;
-        QTest::newRow("one byte over 2 MiB") << QStringList() << 2097153 << -1 << false << false << "ok" << 0;
+            << QStringList{"--fault-loader-trailing"} << 1024 << -1 << false << true << "" << 0 << -1;
+        QTest::newRow("loader falls silent") << QStringList{"--fault-stop-after-block", "1"} << 3072 << 1
+                                             << false << true << "asked" << 0 << -1;
+        QTest::newRow("no file") << QStringList() << -1 << -1 << false << false << "ok" << 0 << -1;
+        QTest::newRow("a directory") << QStringList() << -2 << -1 << false << false << "ok" << 0 << -1;
+        QTest::newRow("empty file") << QStringList() << 0 << -1 << false << false << "ok" << 0 << -1;
+        QTest::newRow("one byte over 2 MiB")
+            << QStringList() << 2097153 << -1 << false << false << "ok" << 0 << -1;
     }
 
     void uploadAgainstTheLoader()
@@ -303,6 +308,7 @@ private slots:
         QFETCH(bool, restart);
         QFETCH(QString, then);
         QFETCH(int, eots);
+        QFETCH(int, second);
 
         TSimRig rig;
         QVERIFY(rig.Start(faults));
@@ -361,6 +367,8 @@ private slots:
 
         const QByteArray trace = rig.TraceText();
         QCOMPARE(int(trace.count("> \x04\r\n")), eots);
+        if (second >= 0)
+            QCOMPARE(int(trace.count(" {2}\r\n")), second);
         QCOMPARE(trace.contains("> Y\r\n"), accepted >= 0 || restart);
         QCOMPARE(QFile::exists(rig.Received()), taken);
         if (taken)
