@@ -31,14 +31,6 @@ const QString PhaseIdle = QStringLiteral(".");
 const QString PhaseTransfer = QStringLiteral("Datenübertragung ...");
 const QString PhaseRestart = QStringLiteral("Neustart ...");
 
-enum TPhase : intptr_t
-{
-    BarOnly = 0,
-    Idle = 1,
-    Transfer = 2,
-    Restart = 3
-};
-
 } // namespace
 
 std::optional<QString> TFirmwarePage::ImageFault(const QString& path)
@@ -140,7 +132,7 @@ void TFirmwarePage::WMRequestDone(const TRequest& request)
     // Behind the worker's own progress messages still waiting: the page ends idle.
     TLinkMessage idle;
     idle.Msg = WM_FIRMPROGRESS;
-    idle.Mp1 = Idle;
+    idle.Mp1 = FirmIdle;
     m_PostToWindow(std::move(idle));
     SetButtonsEnabled(true);
 }
@@ -148,14 +140,14 @@ void TFirmwarePage::WMRequestDone(const TRequest& request)
 void TFirmwarePage::WMFirmProgress(intptr_t phase, intptr_t position)
 {
     switch (phase) {
-    case Idle:
+    case FirmIdle:
         m_Controls.Phase.setText(PhaseIdle);
         break;
-    case Transfer:
+    case FirmTransfer:
         m_Controls.Phase.setText(PhaseTransfer);
         m_Controls.Notebook.setCurrentWidget(&m_Controls.Page);
         break;
-    case Restart:
+    case FirmRestart:
         m_Controls.Phase.setText(PhaseRestart);
         m_Controls.Notebook.setCurrentWidget(&m_Controls.Page);
         break;

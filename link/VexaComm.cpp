@@ -425,11 +425,11 @@ void TVexaComm::SelectRate(uint32_t rate)
 void TVexaComm::RestartWait(int seconds)
 {
     Post(WM_LAMP, 0);
-    Post(WM_FIRMPROGRESS, 3, 0);
+    Post(WM_FIRMPROGRESS, FirmRestart, 0);
     const int steps = 4 * seconds;
     for (int i = 1; i <= steps; ++i) {
         Sleep(m_Timing.RestartStep);
-        Post(WM_FIRMPROGRESS, 0, i * 100 / steps);
+        Post(WM_FIRMPROGRESS, FirmBarOnly, i * 100 / steps);
     }
     Post(WM_LAMP, 1);
 }
@@ -491,7 +491,7 @@ TVexaComm::TUploadEnd TVexaComm::Transfer(const std::string& image, bool resume)
     if (ReadLoaderByte(std::string_view(&Nak, 1), {}) != Nak)
         return TUploadEnd::Full;
 
-    Post(WM_FIRMPROGRESS, 2, 0);
+    Post(WM_FIRMPROGRESS, FirmTransfer, 0);
     const std::string answers{Ack, Nak};
     for (uint32_t n = 1; uint64_t{n} * BlockSize <= image.size(); ++n) {
         const std::string frame = BlockFrame(image, n);
@@ -505,7 +505,7 @@ TVexaComm::TUploadEnd TVexaComm::Transfer(const std::string& image, bool resume)
             if (*answer == Ack)
                 break;
         }
-        Post(WM_FIRMPROGRESS, 0, BlockPercent(n, image.size()));
+        Post(WM_FIRMPROGRESS, FirmBarOnly, BlockPercent(n, image.size()));
     }
 
     for (uint32_t sending = 1; sending <= LoaderSendings; ++sending) {
