@@ -49,6 +49,9 @@ public:
                 config.Timing.RestartSeconds = 1;
                 config.Timing.RateSettle =
                     std::chrono::milliseconds(100); // the device switches 50 ms after its OK
+                config.Timing.RestartStep = std::chrono::milliseconds(25); // 100 ms: longer than the restart
+                // The loader's question must be there when it is read, also on a paced line.
+                config.Timing.LoaderAnswerDelay = std::chrono::milliseconds(300);
                 return TVexaComm::Create(config, sink);
             },
             SettingsPath());
