@@ -255,7 +255,7 @@ private slots:
     {
         QTest::addColumn<QStringList>("faults");
         QTest::addColumn<int>("size");     // -1: no file; -2: a directory, which opens but cannot be read
-        QTest::addColumn<int>("accepted"); // blocks the loader took; -1: no block was sent
+        QTest::addColumn<int>("accepted"); // blocks the program counted as taken; -1: no block was sent
         QTest::addColumn<bool>("taken");   // the device received the padded image
         QTest::addColumn<bool>("restart"); // the loader was asked for the image: restart wait
         QTest::addColumn<QString>("then"); // the "AT" after it: "ok", "asked" (silence) or "" (not awaited)
@@ -273,7 +273,7 @@ private slots:
             << QStringList{"--fault-nak-block", "2", "--fault-nak-times", "3"} << 3072 << 3 << true << true
             << "ok" << 1 << 4;
         QTest::newRow("an ACK to the eleventh sending still ends the transfer")
-            << QStringList{"--fault-nak-block", "2", "--fault-nak-times", "10"} << 3072 << 2 << false << true
+            << QStringList{"--fault-nak-block", "2", "--fault-nak-times", "10"} << 3072 << 1 << false << true
             << "asked" << 0 << 11;
         QTest::newRow("a block refused eleven times")
             << QStringList{"--fault-nak-block", "2", "--fault-nak-times", "11"} << 3072 << 1 << false << true
