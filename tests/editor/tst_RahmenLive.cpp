@@ -412,10 +412,10 @@ private slots:
         const qsizetype before = live.Commands().size();
         live.Get<QPushButton>("Button_Port1Summe")->click();
         QVERIFY(!timer->isActive());
-        QVERIFY(live.WaitForCommand(Read("992211/4")));
-        QVERIFY(QTest::qWaitFor([&] { return timer->isActive(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return live.CommandsSince(before).size() == 5 && timer->isActive(); },
+                                10000));
         QVERIFY2(timer->remainingTime() > 3000, qPrintable(QString::number(timer->remainingTime())));
-        QCOMPARE(live.CommandsSince(before).size(), 5);
+        QCOMPARE(live.CommandsSince(before).last(), Read("992211/4"));
     }
 
     void allForwardingOff()
