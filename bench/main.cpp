@@ -1,0 +1,43 @@
+// Runs every benchmark once and prints one table. Figures are ratios measured within this one run:
+// the machines are shared and noisy, so only a run's own figures are compared with each other.
+// --smoke: a short run that only shows every benchmark still works; it asserts nothing about time.
+#include "BenchTable.h"
+#include "ProcessBench.h"
+#include "WindowBench.h"
+
+#include <QApplication>
+#include <QTextStream>
+
+namespace {
+
+// The firmware upload's figures: resident set during and after an upload, and throughput.
+std::vector<TBenchRow> UploadBench(const TBenchOptions&)
+{
+    return {Unmeasured(QStringLiteral("4 resident set growth, upload of a 2 MiB image"),
+                       QStringLiteral("n/a (no upload yet)")),
+            Unmeasured(QStringLiteral("5 firmware throughput"), QStringLiteral("n/a (no upload yet)"))};
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    TBenchOptions options;
+    options.Smoke = app.arguments().contains(QStringLiteral("--smoke"));
+
+    int commandsAtFilled = 0;
+    std::vector<TBenchRow> rows = StartupBench(options, commandsAtFilled);
+    for (std::vector<TBenchRow> more : {ResponsivenessBench(options, commandsAtFilled),
+                                        ProcessBench(options, commandsAtFilled), UploadBench(options)})
+        rows.insert(rows.end(), more.begin(), more.end());
+    PrintTable(rows);
+
+    // A failed measurement is a fault of the program or the benchmark; a missed limit is only reported.
+    for (const TBenchRow& row : rows)
+        if (!row.Note.isEmpty() && row.Note.startsWith(QStringLiteral("failed")))
+            return 1;
+    return 0;
+}
