@@ -36,12 +36,10 @@ TLineTraffic ReadSimLog(const QString& path)
         if (mark < 0 || mark + 2 >= line.size())
             continue;
         const QByteArray bytes = Chunk(line.mid(mark + 3));
-        if (line[mark + 1] == '<') {
-            traffic.BytesReceived += static_cast<std::size_t>(bytes.size());
+        if (line[mark + 1] == '<')
             received += bytes;
-        } else {
+        else
             traffic.BytesSent += static_cast<std::size_t>(bytes.size());
-        }
     }
     for (const QByteArray& command : received.split('\r'))
         if (command.startsWith("AT"))

@@ -6,9 +6,8 @@
 
 struct TLineTraffic
 {
-    std::size_t BytesReceived = 0; // by the device
-    std::size_t BytesSent = 0;
-    int CommandLines = 0; // received lines beginning with AT
+    std::size_t BytesSent = 0; // by the device
+    int CommandLines = 0;      // received lines beginning with AT
 };
 
 TLineTraffic ReadSimLog(const QString& path);

@@ -24,10 +24,12 @@ constexpr int SmokeBurstSize = 20;
 const QStringList PacedDevice = {"--rate", QString::number(BenchRate), "--pace", "--think-ms", "0"};
 
 // What the protocol forces between the window's showing and its last start-up answer: the rate search's
-// one step at the device's rate, the pause before every request, and the line time of every byte.
+// one step at the device's rate, the pause before every request, and the line time of every byte. A
+// pseudo-terminal hands the program's own bytes over at once, and only the simulator's replies take
+// their line time, so only those count.
 Seconds StartupFloor(const TLinkTiming& timing, int requests, const TLineTraffic& traffic)
 {
-    const double bytes = static_cast<double>(traffic.BytesReceived + traffic.BytesSent);
+    const auto bytes = static_cast<double>(traffic.BytesSent);
     return timing.RateSettle + 2 * timing.SearchWait(BenchRate) + requests * timing.RequestDelay +
            Seconds(bytes * BitsPerByte / BenchRate);
 }
@@ -76,10 +78,10 @@ std::vector<TBenchRow> StartupBench(const TBenchOptions&, int& commandsAtFilled)
 
     TBenchRow row;
     row.What = what;
-    row.Measured = QStringLiteral("%1 (%2 requests, %3 bytes)")
+    row.Measured = QStringLiteral("%1 (%2 requests, %3 bytes from the device)")
                        .arg(InSeconds(measured))
                        .arg(clock.Answers())
-                       .arg(traffic.BytesReceived + traffic.BytesSent);
+                       .arg(traffic.BytesSent);
     row.Limit = QStringLiteral("floor %1 × %2").arg(InSeconds(floor)).arg(StartupRatioLimit);
     row.Ratio = measured / floor;
     row.Met = row.Ratio <= StartupRatioLimit;
