@@ -1,9 +1,8 @@
 // Many requests against quorvan-sim with the line faults a real device and cable show, all at once:
 // every request completes exactly once, in queue order, with the right answer. The silences are
 // answered Retry. VEXA_SOAK_REQUESTS sets the number of requests of the long run (for example 20000).
-#include "LinkPeer.h"
 #include "SimProcess.h"
-#include "SoakSink.h"
+#include "SoakLink.h"
 #include "VexaComm.h"
 
 #include <QTemporaryDir>
@@ -14,16 +13,6 @@ using namespace std::chrono_literals;
 namespace {
 
 constexpr int ShortRun = 2000;
-constexpr int32_t MsnTag = 1036;        // own number of port 1
-constexpr int32_t PermissionTag = 1000; // dialling permission of port 1, 0 to 4
-constexpr int Permissions = 5;
-
-struct TExpected
-{
-    std::string Command;
-    std::string Answer;
-};
-
 int Requests()
 {
     const int wanted = qEnvironmentVariableIntValue("VEXA_SOAK_REQUESTS");
@@ -76,32 +65,11 @@ private slots:
         config.DevicePath = sim.Path().toStdString();
         config.TraceEnabled = &trace;
         config.TracePath = dir.filePath(QStringLiteral("Vexa.TRC")).toStdString();
-        config.Timing = ShortTiming();
-        // The real rate search: an answer in pieces takes longer than the short one waits.
-        const TLinkTiming real;
-        config.Timing.RateSettle = real.RateSettle;
-        config.Timing.SearchBitBudget = real.SearchBitBudget;
-        config.Timing.SearchExtra = real.SearchExtra;
+        config.Timing = SoakTiming();
         auto link = TVexaComm::Create(config, sink);
         QVERIFY(link);
 
-        // Each value is new, so an answer left over from an earlier request can never pass for this one.
-        // Neighbours never share a key: the rest of a late reply may still arrive once the next request
-        // is sent, and a line in another operation's form for the same key (a near miss) would then be
-        // a well-formed answer to it, which no reader of the line can tell from a fresh one.
-        std::vector<TExpected> expected;
-        for (int i = 0; static_cast<int>(expected.size()) < requests; ++i) {
-            const std::string msn = "7" + std::to_string(i);
-            const std::string permission = std::to_string(i % Permissions);
-            link->WriteParam(nullptr, MsnTag, "", msn);
-            link->WriteParam(nullptr, PermissionTag, "", permission);
-            link->ReadParam(nullptr, MsnTag, "");
-            link->ReadParam(nullptr, PermissionTag, "");
-            expected.push_back({"AT&HP\"99911/1=" + msn + "\"", msn});
-            expected.push_back({"AT&HP\"9911/1=" + permission + "\"", permission});
-            expected.push_back({"AT&HP\"99911/1?\"", msn});
-            expected.push_back({"AT&HP\"9911/1?\"", permission});
-        }
+        const std::vector<TExpected> expected = QueueRounds(*link, requests);
         link->Resume();
 
         std::size_t done = 0;
@@ -115,14 +83,8 @@ private slots:
                 link->SetIgnoreChosen(false);
                 link->Continue();
             } else if (message->Msg == WM_REQUESTDONE) {
-                const TRequest& request = *message->Request;
-                QVERIFY2(request.Command == expected[done].Command && request.Answer == expected[done].Answer,
-                         qPrintable(QStringLiteral("request %1: %2 answered '%3', wanted %4 answered '%5'")
-                                        .arg(done)
-                                        .arg(QString::fromStdString(request.Command),
-                                             QString::fromStdString(request.Answer),
-                                             QString::fromStdString(expected[done].Command),
-                                             QString::fromStdString(expected[done].Answer))));
+                std::string why;
+                QVERIFY2(Matches(*message->Request, expected[done], done, why), why.c_str());
                 ++done;
             }
         }
