@@ -3,22 +3,11 @@
 // --smoke: a short run that only shows every benchmark still works; it asserts nothing about time.
 #include "BenchTable.h"
 #include "ProcessBench.h"
+#include "UploadBench.h"
 #include "WindowBench.h"
 
 #include <QApplication>
 #include <QTextStream>
-
-namespace {
-
-// The firmware upload's figures: resident set during and after an upload, and throughput.
-std::vector<TBenchRow> UploadBench(const TBenchOptions&)
-{
-    return {Unmeasured(QStringLiteral("4 resident set growth, upload of a 2 MiB image"),
-                       QStringLiteral("n/a (no upload yet)")),
-            Unmeasured(QStringLiteral("5 firmware throughput"), QStringLiteral("n/a (no upload yet)"))};
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {
