@@ -1,5 +1,6 @@
 #include "ProcessBench.h"
 
+#include "ProcessMemory.h"
 #include "VexaRun.h"
 
 #include <QFile>
@@ -30,18 +31,6 @@ double CpuSeconds(qint64 pid)
         return -1;
     return static_cast<double>(fields[UserTime].toLongLong() + fields[SystemTime].toLongLong()) /
            static_cast<double>(sysconf(_SC_CLK_TCK));
-}
-
-// The peak resident set of the process, in MiB.
-double PeakRssMiB(qint64 pid)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').front().toDouble() / 1024;
-    return -1;
 }
 
 struct TIdleCase
@@ -93,7 +82,7 @@ std::vector<TBenchRow> ProcessBench(const TBenchOptions& options, int commandsAt
     if (!ready)
         return {Unmeasured(QStringLiteral("2, 4 vexa processes"),
                            QStringLiteral("failed: the window was not filled"))};
-    const double rss = PeakRssMiB(filled.Pid());
+    const double rss = PeakResidentMiB(QString::number(filled.Pid()));
     for (TIdleCase& idle : cases)
         idle.CpuBefore = CpuSeconds(idle.Run->Pid());
     QTest::qWait(static_cast<int>(std::chrono::milliseconds(stretch).count()));

@@ -1,7 +1,10 @@
 #include "UploadBench.h"
 
+#include "ParamTable.h"
+#include "ProcessMemory.h"
 #include "SimLog.h"
 #include "SimProcess.h"
+#include "SoakLink.h"
 
 #include <QFile>
 #include <QProcess>
@@ -17,8 +20,13 @@ using Seconds = std::chrono::duration<double>;
 
 constexpr qsizetype ImageBytes = 512 * 1024;
 constexpr qsizetype SmokeImageBytes = 16 * 1024;
+constexpr qsizetype LargestImage = 2 * 1024 * 1024;
 constexpr double LimitShare = 0.95;
+constexpr double GrowthLimitMiB = 3;
+constexpr double LeftLimitMiB = 0.5; // what may stay once the upload is over
 constexpr int SenderWaitMs = 300000;
+constexpr std::chrono::seconds UploadWait(300);
+const QString NoUpload = QStringLiteral("n/a (no upload yet)");
 
 struct TRate
 {
@@ -78,6 +86,66 @@ std::optional<Seconds> SxTransfer(const TRate& rate, const QString& image, const
     return std::chrono::milliseconds(*ms);
 }
 
+struct TUpload
+{
+    std::optional<Seconds> Transfer; // the block transfer as the device saw it
+    double GrewMiB = 0;              // the process's peak resident set during the upload over the one before
+    double LeftMiB = 0;              // its resident set after the upload over the one before
+};
+
+// The program's link uploads the image into the device's loader: the upload request, as the firmware
+// page queues it, on a link of its own with the real timings (the restart wait after it shortened).
+std::optional<TUpload> LinkUpload(const QStringList& device, const QString& image, const QString& log)
+{
+    TSimProcess sim;
+    if (!sim.Start(device))
+        return std::nullopt;
+    std::atomic<bool> trace = false;
+    TSoakSink sink;
+    TLinkConfig config;
+    config.DevicePath = sim.Path().toStdString();
+    config.TraceEnabled = &trace;
+    config.Timing.RestartSeconds = 1;
+    auto link = TVexaComm::Create(config, sink);
+    if (!link)
+        return std::nullopt;
+    link->SetFirmwareFile(image.toStdString());
+    link->SendCommand(nullptr, TagUpload, "");
+    const double before = ResidentMiB(QStringLiteral("self"));
+    ResetOwnPeak();
+    link->Resume();
+    for (std::optional<TLinkMessage> message; (message = sink.Next(UploadWait));) {
+        if (message->Msg == WM_LINKERROR)
+            return std::nullopt;
+        if (message->Msg != WM_REQUESTDONE)
+            continue;
+        TUpload upload;
+        upload.GrewMiB = PeakResidentMiB(QStringLiteral("self")) - before;
+        upload.LeftMiB = ResidentMiB(QStringLiteral("self")) - before;
+        if (const std::optional<int64_t> ms = ReadSimLog(log).TransferMs)
+            upload.Transfer = std::chrono::milliseconds(*ms);
+        return upload;
+    }
+    return std::nullopt;
+}
+
+TBenchRow MemoryRow(const QString& what, const std::optional<TUpload>& upload)
+{
+    if (!upload)
+        return Unmeasured(what, QStringLiteral("failed: the upload did not end"));
+    if (!upload->Transfer)
+        return Unmeasured(what, NoUpload);
+    TBenchRow row;
+    row.What = what;
+    row.Measured = QStringLiteral("grew %1 MiB, %2 MiB left after")
+                       .arg(upload->GrewMiB, 0, 'f', 1)
+                       .arg(upload->LeftMiB, 0, 'f', 1);
+    row.Limit = QStringLiteral("%1 MiB, %2 MiB after").arg(GrowthLimitMiB).arg(LeftLimitMiB);
+    row.Ratio = upload->GrewMiB / GrowthLimitMiB;
+    row.Met = upload->GrewMiB <= GrowthLimitMiB && upload->LeftMiB <= LeftLimitMiB;
+    return row;
+}
+
 TBenchRow ThroughputRow(const QString& what, qsizetype bytes, uint32_t rate, Seconds transfer)
 {
     const double throughput = static_cast<double>(bytes) / transfer.count();
@@ -96,22 +164,48 @@ TBenchRow ThroughputRow(const QString& what, qsizetype bytes, uint32_t rate, Sec
 std::vector<TBenchRow> UploadBench(const TBenchOptions& options)
 {
     const qsizetype bytes = options.Smoke ? SmokeImageBytes : ImageBytes;
-    std::vector<TBenchRow> rows = {
-        Unmeasured(QStringLiteral("4 resident set growth, upload of a 2 MiB image"),
-                   QStringLiteral("n/a (no upload yet)"))};
     QTemporaryDir dir;
     const QString image = dir.filePath(QStringLiteral("image.bin"));
-    if (!WriteImage(image, bytes))
-        return {Unmeasured(QStringLiteral("5 firmware throughput"), QStringLiteral("failed: no image"))};
+    const QString largest = dir.filePath(QStringLiteral("largest.bin"));
+    if (!WriteImage(image, bytes) || !WriteImage(largest, LargestImage))
+        return {Unmeasured(QStringLiteral("4, 5 upload"), QStringLiteral("failed: no image"))};
+
+    // Memory does not depend on the line's pace: the largest image over an unpaced line.
+    const QString memoryLog = dir.filePath(QStringLiteral("memory.log"));
+    std::vector<TBenchRow> rows = {MemoryRow(
+        QStringLiteral("4 resident set growth, upload of a 2 MiB image"),
+        LinkUpload({"--rate", "230400", "--log", memoryLog, "--image", dir.filePath(QStringLiteral("m.bin")),
+                    "--calls-per-minute", "0", "--restart-ms", "100"},
+                   largest, memoryLog))};
     for (const TRate& rate : Rates) {
         const QString size = QStringLiteral("%1 KiB at %2 bit/s").arg(bytes / 1024).arg(rate.BitsPerSecond);
-        rows.push_back(Unmeasured(QStringLiteral("5 firmware throughput, %1").arg(size),
-                                  QStringLiteral("n/a (no upload yet)")));
-        const QString sxWhat = QStringLiteral("5 lrzsz sx -k for comparison, %1").arg(size);
-        const std::optional<Seconds> sx = SxTransfer(rate, image, dir);
+        const QString what = QStringLiteral("5 firmware throughput, %1").arg(size);
+        const QString log = dir.filePath(QStringLiteral("vexa-%1.log").arg(rate.BitsPerSecond));
+        const std::optional<TUpload> upload = LinkUpload(
+            PacedLoader(rate.BitsPerSecond, log, dir.filePath(QStringLiteral("vexa.bin"))), image, log);
+        // Zero: not measured.
+        const Seconds own = upload ? upload->Transfer.value_or(Seconds{}) : Seconds{};
         rows.push_back(
-            sx ? ThroughputRow(sxWhat, bytes, rate.BitsPerSecond, *sx)
-               : Unmeasured(sxWhat, QStringLiteral("not measured (sx of lrzsz missing or failed)")));
+            own > Seconds{}
+                ? ThroughputRow(what, bytes, rate.BitsPerSecond, own)
+                : Unmeasured(what, upload ? NoUpload : QStringLiteral("failed: the upload did not end")));
+
+        const QString sxWhat = QStringLiteral("5 lrzsz sx -k for comparison, %1").arg(size);
+        const Seconds sx = SxTransfer(rate, image, dir).value_or(Seconds{});
+        rows.push_back(
+            sx > Seconds{}
+                ? ThroughputRow(sxWhat, bytes, rate.BitsPerSecond, sx)
+                : Unmeasured(sxWhat, QStringLiteral("not measured (sx of lrzsz missing or failed)")));
+        if (own > Seconds{} && sx > Seconds{}) {
+            TBenchRow versus;
+            versus.What = QStringLiteral("5 vexa against sx, %1").arg(size);
+            versus.Measured =
+                QStringLiteral("%1 s against %2 s").arg(own.count(), 0, 'f', 2).arg(sx.count(), 0, 'f', 2);
+            versus.Limit = QStringLiteral("not slower than sx");
+            versus.Ratio = own / sx;
+            versus.Met = versus.Ratio <= 1.0;
+            rows.push_back(versus);
+        }
     }
     return rows;
 }
