@@ -27,10 +27,14 @@ bool TEventClock::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::Show && m_Shown == Clock::time_point{} && qobject_cast<TRahmen*>(watched)) {
         m_Shown = Clock::now();
-    } else if (event->type() == TLinkMessageEvent::EventType() &&
-               static_cast<TLinkMessageEvent*>(event)->Message.Msg == WM_REQUESTDONE) {
-        m_LastAnswer = Clock::now();
-        ++m_Answers;
+    } else if (event->type() == TLinkMessageEvent::EventType()) {
+        const TLinkMessage& message = static_cast<TLinkMessageEvent*>(event)->Message;
+        if (message.Msg == WM_REQUESTDONE) {
+            m_LastAnswer = Clock::now();
+            ++m_Answers;
+        } else if (message.Msg == WM_BAUDRATE) {
+            m_Rates.push_back(message.Mp1);
+        }
     }
     return false;
 }

@@ -3,6 +3,8 @@
 // answers reached the window thread.
 #include <QObject>
 #include <chrono>
+#include <cstdint>
+#include <vector>
 
 class TEventClock : public QObject
 {
@@ -15,6 +17,8 @@ public:
     Clock::time_point Shown() const { return m_Shown; }
     Clock::time_point LastAnswer() const { return m_LastAnswer; }
     int Answers() const { return m_Answers; }
+    // Every rate the link reported, in order.
+    const std::vector<intptr_t>& Rates() const { return m_Rates; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -23,6 +27,7 @@ private:
     Clock::time_point m_Shown{};
     Clock::time_point m_LastAnswer{};
     int m_Answers = 0;
+    std::vector<intptr_t> m_Rates;
 };
 
 // A 10 ms timer on the window thread that records how late each of its expiries is handled.

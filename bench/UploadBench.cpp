@@ -49,13 +49,22 @@ QStringList PacedLoader(uint32_t rate, const QString& log, const QString& receiv
             received, "--calls-per-minute",  "0",      "--restart-ms", "100"};
 }
 
+// Written in pieces: a large buffer freed here would move the allocator's threshold and keep the
+// upload's own buffer in this process's heap after it is released, which the memory row would count.
 bool WriteImage(const QString& path, qsizetype size)
 {
-    QByteArray image(size, '\0');
-    for (qsizetype i = 0; i < size; ++i)
-        image[i] = static_cast<char>((i * 131 + 17) & 0xFF);
+    constexpr qsizetype Piece = 64 * 1024;
     QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(image) == size;
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    QByteArray piece(Piece, '\0');
+    for (qsizetype at = 0; at < size; at += Piece) {
+        for (qsizetype i = 0; i < Piece; ++i)
+            piece[i] = static_cast<char>(((at + i) * 131 + 17) & 0xFF);
+        if (file.write(piece.left(std::min(Piece, size - at))) < 0)
+            return false;
+    }
+    return true;
 }
 
 // lrzsz's sx -k sends the image into the loader; the block transfer's time as the device saw it.

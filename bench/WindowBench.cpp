@@ -23,14 +23,16 @@ constexpr int SmokeBurstSize = 20;
 // what is left is the protocol's waits and the program's overhead.
 const QStringList PacedDevice = {"--rate", QString::number(BenchRate), "--pace", "--think-ms", "0"};
 
-// What the protocol forces between the window's showing and its last start-up answer: the rate search's
-// one step at the device's rate, the pause before every request, and the line time of every byte. A
-// pseudo-terminal hands the program's own bytes over at once, and only the simulator's replies take
-// their line time, so only those count.
-Seconds StartupFloor(const TLinkTiming& timing, int requests, const TLineTraffic& traffic)
+// What the protocol forces between the window's showing and its last start-up answer: the look for a
+// waiting loader at its rate (when the link made it), the rate search's one step at the device's rate,
+// the pause before every request, and the line time of every byte. A pseudo-terminal hands the
+// program's own bytes over at once, and only the simulator's replies take their line time, so only
+// those count.
+Seconds StartupFloor(const TLinkTiming& timing, bool loaderCheck, int requests, const TLineTraffic& traffic)
 {
     const auto bytes = static_cast<double>(traffic.BytesSent);
-    return timing.RateSettle + 2 * timing.SearchWait(BenchRate) + requests * timing.RequestDelay +
+    const Seconds check = loaderCheck ? Seconds(2 * timing.RateSettle + timing.LoaderAnswerDelay) : Seconds{};
+    return check + timing.RateSettle + 2 * timing.SearchWait(BenchRate) + requests * timing.RequestDelay +
            Seconds(bytes * BitsPerByte / BenchRate);
 }
 
@@ -74,7 +76,9 @@ std::vector<TBenchRow> StartupBench(const TBenchOptions&, int& commandsAtFilled)
     const TLineTraffic traffic = ReadSimLog(live.LogPath());
     commandsAtFilled = traffic.CommandLines;
     const Seconds measured = clock.LastAnswer() - clock.Shown();
-    const Seconds floor = StartupFloor(timing, clock.Answers(), traffic);
+    // The look for a waiting loader switches to the loader's rate before the search begins.
+    const bool loaderCheck = clock.Rates().size() > 1 && clock.Rates().front() != BenchRate;
+    const Seconds floor = StartupFloor(timing, loaderCheck, clock.Answers(), traffic);
 
     TBenchRow row;
     row.What = what;
