@@ -2,8 +2,8 @@
 // the machines are shared and noisy, so only a run's own figures are compared with each other.
 // --smoke: a short run that only shows every benchmark still works; it asserts nothing about time.
 #include "BenchTable.h"
+#include "FirmwareBench.h"
 #include "ProcessBench.h"
-#include "UploadBench.h"
 #include "WindowBench.h"
 
 #include <QApplication>
@@ -20,7 +20,7 @@ int main(int argc, char** argv)
     int commandsAtFilled = 0;
     std::vector<TBenchRow> rows = StartupBench(options, commandsAtFilled);
     for (std::vector<TBenchRow> more : {ResponsivenessBench(options, commandsAtFilled),
-                                        ProcessBench(options, commandsAtFilled), UploadBench(options)})
+                                        ProcessBench(options, commandsAtFilled), FirmwareBench(options)})
         rows.insert(rows.end(), more.begin(), more.end());
     PrintTable(rows);
 

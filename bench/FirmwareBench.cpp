@@ -1,4 +1,4 @@
-#include "UploadBench.h"
+#include "FirmwareBench.h"
 
 #include "ParamTable.h"
 #include "ProcessMemory.h"
@@ -24,6 +24,9 @@ constexpr qsizetype LargestImage = 2 * 1024 * 1024;
 constexpr double LimitShare = 0.95;
 constexpr double GrowthLimitMiB = 3;
 constexpr double LeftLimitMiB = 0.5; // what may stay once the upload is over
+// "Not slower than sx", within the noise of one run: both stay within a few tenths of a per cent of the
+// line's limit, and the device's record has millisecond steps.
+constexpr double VersusSxLimit = 1.01;
 constexpr int SenderWaitMs = 300000;
 constexpr std::chrono::seconds UploadWait(300);
 const QString NoUpload = QStringLiteral("n/a (no upload yet)");
@@ -170,7 +173,7 @@ TBenchRow ThroughputRow(const QString& what, qsizetype bytes, uint32_t rate, Sec
 
 } // namespace
 
-std::vector<TBenchRow> UploadBench(const TBenchOptions& options)
+std::vector<TBenchRow> FirmwareBench(const TBenchOptions& options)
 {
     const qsizetype bytes = options.Smoke ? SmokeImageBytes : ImageBytes;
     QTemporaryDir dir;
@@ -210,9 +213,9 @@ std::vector<TBenchRow> UploadBench(const TBenchOptions& options)
             versus.What = QStringLiteral("5 vexa against sx, %1").arg(size);
             versus.Measured =
                 QStringLiteral("%1 s against %2 s").arg(own.count(), 0, 'f', 2).arg(sx.count(), 0, 'f', 2);
-            versus.Limit = QStringLiteral("not slower than sx");
+            versus.Limit = QStringLiteral("not slower than sx (%1 × its time)").arg(VersusSxLimit);
             versus.Ratio = own / sx;
-            versus.Met = versus.Ratio <= 1.0;
+            versus.Met = versus.Ratio <= VersusSxLimit;
             rows.push_back(versus);
         }
     }

@@ -6,4 +6,4 @@
 
 #include <vector>
 
-std::vector<TBenchRow> UploadBench(const TBenchOptions& options);
+std::vector<TBenchRow> FirmwareBench(const TBenchOptions& options);
