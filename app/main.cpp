@@ -3,6 +3,7 @@
 
 #include "ArgumentScan.h"
 #include "ConsoleDialogs.h"
+#include "FatalEnd.h"
 #include "GermanQtTexts.h"
 #include "OpenLink.h"
 #include "SettingsFile.h"
@@ -58,5 +59,8 @@ int main(int argc, char** argv)
     window.Rahmen_OnCreate(
         values, *dialogs, [&](TMessageSink& sink) { return OpenLink(values, sink, *dialogs); }, settingsFile);
     window.show();
-    return QApplication::exec();
+    QApplication::exec();
+    // The settings were saved when the window closed; the worker, which may be waiting for an answer,
+    // ends with the process.
+    EndAtOnce();
 }

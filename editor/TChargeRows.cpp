@@ -22,11 +22,7 @@ void TChargeRows::Button_SummeOnSetupShow(QObject* sender)
 {
     auto* button = static_cast<QWidget*>(sender);
     m_Binding.InitComponent_OnSetupShow(button);
-    if (m_State.SumLast)
-        m_State.BindingOf(m_State.SumLast)->NextSum = button;
-    else
-        m_State.SumFirst = button;
-    m_State.SumLast = button;
+    m_State.Append(m_State.SumFirst, m_State.SumLast, button, &TBinding::NextSum);
 }
 
 void TChargeRows::Button_SummeOnClick(QObject*)

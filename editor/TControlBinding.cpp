@@ -60,11 +60,7 @@ void TControlBinding::InitComponent_OnSetupShow(QObject* sender)
         m_State.Link->ReadParam(control, binding.Tag, QString());
     else
         m_State.Link->SendCommand(control, binding.Tag, QString());
-    if (m_State.BoundLast)
-        m_State.BindingOf(m_State.BoundLast)->Next = control;
-    else
-        m_State.BoundFirst = control;
-    m_State.BoundLast = control;
+    m_State.Append(m_State.BoundFirst, m_State.BoundLast, control, &TBinding::Next);
 }
 
 void TControlBinding::Edit_OnChange(QObject* sender)
@@ -74,11 +70,17 @@ void TControlBinding::Edit_OnChange(QObject* sender)
         SetTextColour(*field, field->text() != binding->Value);
 }
 
+TBinding* TControlBinding::ChangedField(QLineEdit& field)
+{
+    TBinding* binding = m_State.BindingOf(&field);
+    return binding && field.text() != binding->Value && field.isEnabled() ? binding : nullptr;
+}
+
 void TControlBinding::Edit_OnExit(QObject* sender)
 {
     auto* field = static_cast<QLineEdit*>(sender);
-    TBinding* binding = m_State.BindingOf(field);
-    if (!binding || field->text() == binding->Value || !field->isEnabled())
+    TBinding* binding = ChangedField(*field);
+    if (!binding)
         return;
     field->setEnabled(false);
     m_State.Link->WriteParam(field, binding->Tag, binding->Arg, field->text());
@@ -89,8 +91,8 @@ void TControlBinding::Edit_OnExit(QObject* sender)
 void TControlBinding::Edit_CodewortOnExit(QObject* sender)
 {
     auto* field = static_cast<QLineEdit*>(sender);
-    TBinding* binding = m_State.BindingOf(field);
-    if (!binding || field->text() == binding->Value || !field->isEnabled())
+    const TBinding* binding = ChangedField(*field);
+    if (!binding)
         return;
     field->setEnabled(false);
     // The device takes a new code word only when it is given twice.
@@ -100,8 +102,8 @@ void TControlBinding::Edit_CodewortOnExit(QObject* sender)
 void TControlBinding::Edit_OnScan(QObject* sender, int& key)
 {
     auto* field = static_cast<QLineEdit*>(sender);
-    const TBinding* binding = m_State.BindingOf(field);
-    if (!binding || field->text() == binding->Value || !field->isEnabled())
+    const TBinding* binding = ChangedField(*field);
+    if (!binding)
         return;
     if (key == KeyEscape) {
         field->setText(binding->Value);
@@ -244,7 +246,9 @@ void TControlBinding::UpdateRulRows()
         for (QWidget* rowControl = m_State.RulFirst[row]; rowControl;) {
             TBinding* binding = m_State.BindingOf(rowControl);
             if (binding->Arg == msn) {
-                rowControl->setEnabled(true);
+                // A row control still waiting for its own answer stays off, as every waiting control.
+                if (!m_State.Link->Waiting(rowControl))
+                    rowControl->setEnabled(true);
             } else {
                 binding->Arg = msn;
                 if (auto* label = qobject_cast<QLabel*>(rowControl)) {

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+class QLineEdit;
 class QPushButton;
 class TFormHandlers;
 struct TRequest;
@@ -34,6 +35,8 @@ public:
     void UpdateRulRows();
 
 private:
+    // The record of an enabled field whose text differs from its confirmed value; nothing otherwise.
+    TBinding* ChangedField(QLineEdit& field);
     // A request the link would not send: the user learns which field and why.
     void ReportRefused(const QWidget& control, const TRequest& request);
     // After a refused write the device's own value is read back; a refused read leaves the control off.

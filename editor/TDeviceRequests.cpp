@@ -14,20 +14,39 @@ std::string Wire(const QString& text)
 
 void TDeviceRequests::ReadParam(QObject* sender, int32_t tag, const QString& arg)
 {
-    m_Link.ReadParam(sender, tag, Wire(arg));
+    Queued(sender, m_Link.ReadParam(sender, tag, Wire(arg)));
 }
 
 void TDeviceRequests::WriteParam(QObject* sender, int32_t tag, const QString& arg, const QString& value)
 {
-    m_Link.WriteParam(sender, tag, Wire(arg), Wire(value));
+    Queued(sender, m_Link.WriteParam(sender, tag, Wire(arg), Wire(value)));
 }
 
 void TDeviceRequests::SwitchParam(QObject* sender, int32_t tag, const QString& arg, const QString& value)
 {
-    m_Link.SwitchParam(sender, tag, Wire(arg), Wire(value));
+    Queued(sender, m_Link.SwitchParam(sender, tag, Wire(arg), Wire(value)));
 }
 
 void TDeviceRequests::SendCommand(QObject* sender, int32_t tag, const QString& arg)
 {
     m_Link.SendCommand(sender, tag, Wire(arg));
+    Queued(sender, true);
+}
+
+void TDeviceRequests::Queued(const QObject* sender, bool queued)
+{
+    if (queued)
+        ++m_Waiting[sender];
+}
+
+void TDeviceRequests::Answered(const QObject* sender)
+{
+    const auto waiting = m_Waiting.find(sender);
+    if (waiting != m_Waiting.end() && --waiting->second == 0)
+        m_Waiting.erase(waiting);
+}
+
+bool TDeviceRequests::Waiting(const QObject* sender) const
+{
+    return m_Waiting.contains(sender);
 }

@@ -1,10 +1,11 @@
 #pragma once
 // The link's request operations in the window's terms: texts are converted to the device's code page
-// here, so the window's parts never see a byte string.
+// here, so the window's parts never see a byte string. It also counts the requests each control still
+// waits for.
 #include <QString>
 #include <cstdint>
+#include <unordered_map>
 
-class QWidget;
 class QObject;
 class TVexaComm;
 
@@ -18,8 +19,16 @@ public:
     void SwitchParam(QObject* sender, int32_t tag, const QString& arg, const QString& value);
     void SendCommand(QObject* sender, int32_t tag, const QString& arg);
 
+    // A request for sender has been answered.
+    void Answered(const QObject* sender);
+    // Whether a request queued for sender is still unanswered (or was dropped with Ignore).
+    bool Waiting(const QObject* sender) const;
+
     TVexaComm& Link() { return m_Link; }
 
 private:
+    void Queued(const QObject* sender, bool queued);
+
     TVexaComm& m_Link;
+    std::unordered_map<const QObject*, int> m_Waiting;
 };

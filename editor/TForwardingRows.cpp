@@ -27,12 +27,8 @@ void TForwardingRows::RulComponent_OnSetupShow(QObject* sender)
     if (row < 0 || row >= RulRowCount)
         return;
     control->setVisible(false);
-    QWidget*& last = m_State.RulLast[static_cast<size_t>(row)];
-    if (last)
-        m_State.BindingOf(last)->Next = control;
-    else
-        m_State.RulFirst[static_cast<size_t>(row)] = control;
-    last = control;
+    const auto index = static_cast<size_t>(row);
+    m_State.Append(m_State.RulFirst[index], m_State.RulLast[index], control, &TBinding::Next);
 }
 
 void TForwardingRows::Button_RulAusOnClick(QObject* sender)

@@ -253,6 +253,7 @@ void TRahmen::HandleLinkMessage(TLinkMessage& message)
 void TRahmen::WMRequestDone(const TRequest& request)
 {
     QObject* control = request.Sender;
+    m_Requests->Answered(control);
     if (control == this) {
         m_Ui->Notebook_Vexa->setCurrentWidget(m_Ui->Page_Setup);
         m_Ui->Notebook_Vexa->setEnabled(true);

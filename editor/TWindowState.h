@@ -41,6 +41,16 @@ struct TWindowState
     bool MsnRowsEnabled = true;
     uint32_t CurrentBaud = 0;
 
+    // Appends control to a chain linked through the records' field link (Next or NextSum).
+    void Append(QWidget*& first, QWidget*& last, QWidget* control, QWidget* TBinding::*link)
+    {
+        if (last)
+            BindingOf(last)->*link = control;
+        else
+            first = control;
+        last = control;
+    }
+
     // The record of a bound control; nothing for a control that has none.
     TBinding* BindingOf(const QObject* control)
     {

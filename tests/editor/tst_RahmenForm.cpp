@@ -117,6 +117,7 @@ private slots:
     void boundControls_data();
     void boundControls();
     void noOtherControlIsBound();
+    void formFitsTheWindow();
     void fieldLimits_data();
     void fieldLimits();
     void textFieldsRefuseWhatTheLineCannotCarry_data();
@@ -164,6 +165,24 @@ void TestRahmenForm::boundControls()
     QCOMPARE(control->property("tag").toInt(), tag);
     QCOMPARE(control->property("tag").isValid(), tag != 0);
     QCOMPARE(control->property("handlers").toString(), handlers);
+}
+
+// Every handler the form names exists and every tag is one the link knows; a form that names a handler
+// the window lacks, an unknown set or event, or a tag outside the tables is refused at start.
+void TestRahmenForm::formFitsTheWindow()
+{
+    TRahmen rahmen;
+    QCOMPARE(rahmen.FormFaults(), QStringList());
+
+    auto* field = Find<QLineEdit>(rahmen, QStringLiteral("Edit_Vorwahl"));
+    field->setProperty("events", QStringLiteral("OnExit=Edit_OnLeave;OnWiggle=Edit_OnExit"));
+    field->setProperty("tag", 1056);
+    Find<QComboBox>(rahmen, QStringLiteral("Combo_Kennung"))->setProperty("handlers", QStringLiteral("Q"));
+    const QStringList faults = rahmen.FormFaults();
+    for (const char* fault : {"Edit_Vorwahl: Edit_OnLeave", "Edit_Vorwahl: event OnWiggle",
+                              "Edit_Vorwahl: tag 1056", "Combo_Kennung: set Q"})
+        QVERIFY2(faults.contains(QLatin1String(fault)), qPrintable(faults.join(u'|')));
+    QCOMPARE(faults.size(), 4);
 }
 
 void TestRahmenForm::noOtherControlIsBound()

@@ -103,6 +103,28 @@ private slots:
         QVERIFY(!sent.contains(Read("995002/" + oldMsn)));
     }
 
+    void refusedMsnLeavesItsRowAsItWas()
+    {
+        TLive live;
+        QVERIFY(live.Start({"--fault-refuse-writes", "99911/2"}));
+        QVERIFY(live.WaitFilled());
+        auto* field = live.Get<QLineEdit>("Edit_Port2_isMSN");
+        const QString msn = field->text();
+
+        const qsizetype before = live.Commands().size();
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, QStringLiteral("5550"));
+        live.Leave(field);
+        QVERIFY(!live.Get("Edit_Amt_isRul2")->isEnabled());
+        QVERIFY(QTest::qWaitFor([&] { return live.Filled(); }, 10000));
+        QCOMPARE(field->text(), msn);
+        QCOMPARE(live.Get<QLabel>("Label_MSN_isRul2")->text(), msn);
+        QVERIFY(live.Get("Edit_Amt_isRul2")->isEnabled());
+        // The row shows the same number again: it is enabled without being read again.
+        QCOMPARE(live.CommandsSince(before), QStringList({Write("99911/2=5550"), Read("99911/2")}));
+    }
+
     void keysInAChangedField()
     {
         TLive live;
@@ -161,6 +183,55 @@ private slots:
         QTest::qWait(100);
         QCOMPARE(field->isEnabled(), answer == TButton::Retry);
         QCOMPARE(live.Commands().count(Read("99913")), answer == TButton::Retry ? 2 : 1);
+    }
+
+    void refusedWriteIsReadBack()
+    {
+        TLive live;
+        QVERIFY(live.Start({"--fault-refuse-writes", "99919", "--fault-refuse-writes", "9912",
+                            "--fault-refuse-writes", "9955/0"}));
+        QVERIFY(live.WaitFilled());
+        auto* field = live.Get<QLineEdit>("Edit_Vorwahl");
+        auto* list = live.Get<QComboBox>("Combo_AnlageBerecht");
+        auto* box = live.Get<QCheckBox>("CheckBox_LCD0");
+        const QString areaCode = field->text();
+        const int permission = list->currentIndex();
+        const bool shown = box->isChecked();
+
+        const qsizetype before = live.Commands().size();
+        field->setFocus();
+        QTest::keyClicks(field, QStringLiteral("1"));
+        live.Leave(field);
+        list->setCurrentIndex(permission == 0 ? 1 : 0);
+        box->click();
+        QVERIFY(live.WaitFilled());
+        QCOMPARE(field->text(), areaCode);
+        QVERIFY(field->palette().color(QPalette::Text) != Red);
+        QCOMPARE(list->currentIndex(), permission);
+        QCOMPARE(box->isChecked(), shown);
+        const QStringList sent = live.CommandsSince(before);
+        QCOMPARE(sent.first(), Write("99919=" + areaCode + "1"));
+        QVERIFY(sent.contains(Read("99919")));
+        QVERIFY(sent.contains(Read("9912")));
+        QVERIFY(sent.contains(Read("9955/0")));
+        QVERIFY(live.Dialogs.Asked().isEmpty());
+    }
+
+    void refusedReadsLeaveOnlyTheirControlWaiting()
+    {
+        TLive live;
+        QVERIFY(live.Start(
+            {"--fault-refuse", "99919", "--fault-refuse", "992212", "--fault-refuse", "995002/4711"}));
+        QVERIFY(live.WaitForCommand(Read("99511/4712")));
+        QVERIFY(QTest::qWaitFor([&] { return live.Get("CheckBox_RNU_isRul2")->isEnabled(); }, 10000));
+        QVERIFY(!live.Get("Edit_Vorwahl")->isEnabled());
+        QVERIFY(!live.Get("Edit_Amt_isRul1")->isEnabled());
+        QVERIFY(live.Get("CheckBox_Amt_isRul1")->isEnabled());
+        QVERIFY(live.Get("Edit_Port1_isMSN")->isEnabled());
+        // A sum is shown as the device answers it, a refusal included.
+        auto* sum = live.Get<QPushButton>("Button_AnlageSumme");
+        QVERIFY(sum->isEnabled());
+        QCOMPARE(sum->text(), QStringLiteral("? Pf"));
     }
 
     void resetOptionQueuesTheResetBeforeTheStart()
@@ -293,6 +364,58 @@ private slots:
         QCOMPARE(field->text(), QStringLiteral("Öre"));
         QTest::qWait(100);
         QCOMPARE(live.CommandsSince(before), QStringList());
+    }
+
+    void rowsFollowTheMsnsAndSwitchWithThem()
+    {
+        TLive live;
+        QVERIFY(live.Start());
+        QVERIFY(live.WaitFilled());
+        QVERIFY(live.Get<QLineEdit>("Edit_Sammel_isMSN")->text().isEmpty());
+        QVERIFY(live.Get<QLineEdit>("Edit_Port3_isMSN")->text().isEmpty());
+        auto* port4 = live.Get<QLineEdit>("Edit_Port4_isMSN");
+        port4->setFocus();
+        QTest::keyClicks(port4, QStringLiteral("4714"));
+        live.Leave(port4);
+        QVERIFY(QTest::qWaitFor([&] { return live.Filled(); }, 10000));
+        const QStringList shown = {live.Get<QLabel>("Label_MSN_isRul1")->text(),
+                                   live.Get<QLabel>("Label_MSN_isRul2")->text(),
+                                   live.Get<QLabel>("Label_MSN_isRul3")->text()};
+        QCOMPARE(shown, QStringList({live.Get<QLineEdit>("Edit_Port1_isMSN")->text(),
+                                     live.Get<QLineEdit>("Edit_Port2_isMSN")->text(), "4714"}));
+        QVERIFY(live.Get("CheckBox_RNU_isRul4")->isHidden());
+        QVERIFY(live.Get("Edit_Amt_isRul5")->isHidden());
+
+        auto* forward = live.Get<QCheckBox>("CheckBox_Amt_isRul3");
+        QVERIFY(!forward->isChecked());
+        const qsizetype before = live.Commands().size();
+        forward->click();
+        QVERIFY(QTest::qWaitFor([&] { return forward->isEnabled(); }, 10000));
+        QVERIFY(forward->isChecked());
+        forward->click();
+        QVERIFY(QTest::qWaitFor([&] { return forward->isEnabled(); }, 10000));
+        QCOMPARE(live.CommandsSince(before), QStringList({Write("995001/4714"), Write("995000/4714")}));
+    }
+
+    void sumAnswersRestartTheRefresh()
+    {
+        TLive live;
+        QVERIFY(live.Start());
+        QVERIFY(live.WaitFilled());
+        live.Get<QComboBox>("Combo_Refresh")->setCurrentIndex(1);
+        auto* timer = live.Window->findChild<QTimer*>(QStringLiteral("Timer_Summen"));
+        timer->setInterval(5000);
+        timer->start();
+        QTest::qWait(3000);
+
+        // A refresh stops the timer; the last sum answer starts a full period again.
+        const qsizetype before = live.Commands().size();
+        live.Get<QPushButton>("Button_Port1Summe")->click();
+        QVERIFY(!timer->isActive());
+        QVERIFY(live.WaitForCommand(Read("992211/4")));
+        QVERIFY(QTest::qWaitFor([&] { return timer->isActive(); }, 5000));
+        QVERIFY2(timer->remainingTime() > 3000, qPrintable(QString::number(timer->remainingTime())));
+        QCOMPARE(live.CommandsSince(before).size(), 5);
     }
 
     void allForwardingOff()

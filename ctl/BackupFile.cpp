@@ -1,0 +1,145 @@
+#include "BackupFile.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <algorithm>
+
+#include "KeyAccess.h"
+
+namespace {
+
+const QString FormatName = QStringLiteral("vexactl backup");
+constexpr QFileDevice::Permissions OwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+// A parse error's offset as line and column, counted from 1.
+QString Place(const QByteArray& bytes, int offset)
+{
+    const QByteArray before = bytes.left(offset);
+    const qsizetype line = before.count('\n') + 1;
+    const qsizetype column = offset - (before.lastIndexOf('\n') + 1) + 1;
+    return QStringLiteral("%1:%2").arg(line).arg(column);
+}
+
+// Restore order: keys without an argument in table order, then each own number's forwarding keys.
+QList<std::pair<TKey, QString>> RestoreOrder(const QList<std::pair<TKey, QString>>& values)
+{
+    std::vector<TKey> order = PlainKeys();
+    std::vector<std::string> numbers;
+    for (const auto& entry : values)
+        if (!entry.first.Arg.empty() &&
+            std::find(numbers.begin(), numbers.end(), entry.first.Arg) == numbers.end())
+            numbers.push_back(entry.first.Arg);
+    std::sort(numbers.begin(), numbers.end());
+    for (const std::string& number : numbers)
+        for (const TKey& key : ForwardingKeys(number))
+            order.push_back(key);
+    QList<std::pair<TKey, QString>> ordered;
+    for (const TKey& key : order)
+        for (const auto& entry : values)
+            if (entry.first == key)
+                ordered.append(entry);
+    return ordered;
+}
+
+std::optional<QList<std::pair<TKey, QString>>> ReadValues(const QJsonObject& values, const QString& where,
+                                                          QString& error)
+{
+    QList<std::pair<TKey, QString>> read;
+    for (auto it = values.begin(); it != values.end(); ++it) {
+        const QString place = where + QStringLiteral(": values.") + it.key();
+        const std::optional<TKey> key = ResolveKey(it.key());
+        if (!key) {
+            error = place + QStringLiteral(": unknown key");
+            return std::nullopt;
+        }
+        if (!IsConfiguration(key->Entry->Kind)) {
+            error = place + QStringLiteral(": not a setting that can be restored");
+            return std::nullopt;
+        }
+        if (!it.value().isString()) {
+            error = place + QStringLiteral(": the value must be a string");
+            return std::nullopt;
+        }
+        if (const std::optional<QString> why = CheckWrite(*key, it.value().toString())) {
+            error = place + QStringLiteral(": ") + *why;
+            return std::nullopt;
+        }
+        if (std::any_of(read.begin(), read.end(), [&](const auto& entry) { return entry.first == *key; })) {
+            error = place + QStringLiteral(": the same setting is given twice");
+            return std::nullopt;
+        }
+        read.append({*key, it.value().toString()});
+    }
+    return RestoreOrder(read);
+}
+
+} // namespace
+
+QByteArray BackupJson(const TBackup& backup)
+{
+    QJsonObject values;
+    for (const auto& [key, value] : backup.Values)
+        values.insert(key.Name(), value);
+    const QJsonObject root{{"format", FormatName},
+                           {"version", BackupVersion},
+                           {"created", backup.Created},
+                           {"device", backup.Device},
+                           {"values", values}};
+    return QJsonDocument(root).toJson(QJsonDocument::Indented);
+}
+
+bool WriteBackupFile(const QString& path, const QByteArray& bytes, bool secret, QString& error)
+{
+    QFile file(path);
+    const bool opened = secret ? file.open(QIODevice::WriteOnly | QIODevice::Truncate, OwnerOnly)
+                               : file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    // A file that was there keeps its permissions on open: narrow them before the secret goes in.
+    if (!opened || (secret && !file.setPermissions(OwnerOnly)) || file.write(bytes) != bytes.size() ||
+        !file.flush()) {
+        error = path + QStringLiteral(": cannot be written: ") + file.errorString();
+        return false;
+    }
+    return true;
+}
+
+std::optional<TBackup> ReadBackupFile(const QString& path, QString& error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = path + QStringLiteral(": cannot be read: ") + file.errorString();
+        return std::nullopt;
+    }
+    const QByteArray bytes = file.readAll();
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &parseError);
+    if (document.isNull()) {
+        error = path + u':' + Place(bytes, parseError.offset) + QStringLiteral(": damaged or truncated: ") +
+                parseError.errorString();
+        return std::nullopt;
+    }
+    const QJsonObject root = document.object();
+    if (!document.isObject() || root.value("format").toString() != FormatName) {
+        error = path + QStringLiteral(": not a vexactl backup (no \"format\": \"%1\")").arg(FormatName);
+        return std::nullopt;
+    }
+    const QJsonValue version = root.value("version");
+    if (!version.isDouble() || version.toDouble() != version.toInt() || version.toInt() < 1) {
+        error = path + QStringLiteral(": version: not a format version");
+        return std::nullopt;
+    }
+    if (version.toInt() > BackupVersion) {
+        error = path + QStringLiteral(": version: format version %1 is newer than this vexactl reads (%2)")
+                           .arg(version.toInt())
+                           .arg(BackupVersion);
+        return std::nullopt;
+    }
+    if (!root.value("values").isObject()) {
+        error = path + QStringLiteral(": values: missing, or not an object");
+        return std::nullopt;
+    }
+    std::optional<QList<std::pair<TKey, QString>>> values =
+        ReadValues(root.value("values").toObject(), path, error);
+    if (!values)
+        return std::nullopt;
+    return TBackup{root.value("created").toString(), root.value("device").toObject(), std::move(*values)};
+}

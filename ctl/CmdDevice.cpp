@@ -1,0 +1,164 @@
+// ports, detect, factory-reset and update: finding the device, and the link's own operations.
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonObject>
+
+#include "Commands.h"
+#include "Cp850.h"
+#include "CtlArgs.h"
+#include "CtlContext.h"
+#include "CtlLink.h"
+#include "ParamTable.h"
+#include "SerialPorts.h"
+
+namespace {
+
+const QString Yes = QStringLiteral("--yes");
+
+// A destructive command goes ahead only with --yes, and takes no stray option.
+int Refusal(TCtlContext& context, QStringList& args, const QString& what, qsizetype wanted)
+{
+    const bool yes = TakeFlag(args, Yes);
+    if (args.size() != wanted || !StrayOption(args).isEmpty())
+        return context.UsageError(StrayOption(args));
+    if (yes)
+        return ExitDone;
+    context.Out().Error(what + QStringLiteral(" needs %1 to go ahead").arg(Yes));
+    return ExitUsage;
+}
+
+void ShowProgress(TCtlContext& context, TCtlLink& link)
+{
+    link.OnProgress([&context, phase = QString()](int step, int percent) mutable {
+        if (step == 2)
+            phase = QStringLiteral("transfer");
+        else if (step == 3)
+            phase = QStringLiteral("restart");
+        context.Out().Progress(phase, step == 0 ? percent : 0);
+    });
+}
+
+} // namespace
+
+int RunPorts(TCtlContext& context, QStringList args)
+{
+    if (!args.isEmpty())
+        return context.UsageError(StrayOption(args));
+    QJsonArray array;
+    const QList<TSerialPort> ports = SerialPorts();
+    for (const TSerialPort& port : ports) {
+        QStringList about;
+        for (const QString& text : {port.StableId, port.Description, port.Manufacturer, port.UsbId})
+            if (!text.isEmpty())
+                about.append(text);
+        if (!port.SerialNumber.isEmpty())
+            about.append(QStringLiteral("serial ") + port.SerialNumber);
+        context.Out().Line(
+            QStringLiteral("%1  %2").arg(port.Path, about.join(QStringLiteral(", "))).trimmed());
+        array.append(QJsonObject{{"path", port.Path},
+                                 {"by_id", port.StableId},
+                                 {"description", port.Description},
+                                 {"manufacturer", port.Manufacturer},
+                                 {"serial_number", port.SerialNumber},
+                                 {"usb_id", port.UsbId}});
+    }
+    if (ports.isEmpty())
+        context.Out().Line(QStringLiteral("no serial ports found"));
+    context.Out().Document(array);
+    return ExitDone;
+}
+
+int RunDetect(TCtlContext& context, QStringList args)
+{
+    if (!StrayOption(args).isEmpty())
+        return context.UsageError(StrayOption(args));
+    if (args.isEmpty())
+        for (const TSerialPort& port : SerialPorts())
+            args.append(port.Path);
+    // Every candidate searches at once: a port without a device takes the whole search, all rates down.
+    std::vector<std::unique_ptr<TCtlLink>> links;
+    for (const QString& port : args) {
+        links.push_back(TCtlLink::Open(port, context.Options().Trace, context.Options().Timing));
+        if (links.back())
+            links.back()->Begin();
+    }
+    QJsonArray array;
+    bool usable = false;
+    bool found = false;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        TCtlLink* link = links[static_cast<size_t>(i)].get();
+        QJsonObject object{{"port", args[i]}};
+        if (!link) {
+            object.insert("result", "not usable");
+            context.Out().Line(
+                QStringLiteral("%1  not usable (missing, not a serial port, or in use)").arg(args[i]));
+        } else if (link->Finish() != TCtlLink::TState::Ready) {
+            usable = true;
+            object.insert("result", "no answer");
+            context.Out().Line(QStringLiteral("%1  no Quorvan answers").arg(args[i]));
+        } else {
+            usable = found = true;
+            object.insert("result", "found");
+            object.insert("rate", static_cast<qint64>(link->Rate()));
+            object.insert("model", link->Model());
+            object.insert("firmware", link->Firmware());
+            context.Out().Line(QStringLiteral("%1  %2, %3, %4 bit/s")
+                                   .arg(args[i], link->Model(), link->Firmware())
+                                   .arg(link->Rate()));
+        }
+        array.append(object);
+    }
+    context.Out().Document(array);
+    if (found)
+        return ExitDone;
+    return usable ? ExitNotFound : ExitPortUnusable;
+}
+
+int RunFactoryReset(TCtlContext& context, QStringList args)
+{
+    if (const int refused =
+            Refusal(context, args, QStringLiteral("factory-reset erases every setting and"), 0))
+        return refused;
+    int exitCode = ExitDone;
+    std::unique_ptr<TCtlLink> link = context.Connect(exitCode);
+    if (!link)
+        return exitCode;
+    ShowProgress(context, *link);
+    if (!link->Command(TagReset, {}))
+        return context.LinkLost();
+    context.Out().Line(
+        QStringLiteral("factory settings restored; the device talks at %1 bit/s").arg(link->Rate()));
+    context.Out().Document(QJsonObject{{"device", context.DeviceJson(*link)}, {"reset", true}});
+    return ExitDone;
+}
+
+int RunUpdate(TCtlContext& context, QStringList args)
+{
+    if (const int refused =
+            Refusal(context, args, QStringLiteral("update replaces the device's firmware and"), 1))
+        return refused;
+    const QFileInfo image(args.front());
+    if (!image.isFile() || !image.isReadable() || image.size() == 0) {
+        context.Out().Error(args.front() + QStringLiteral(": not a readable, non-empty file"));
+        return ExitBadFile;
+    }
+    const std::string path = image.absoluteFilePath().toStdString();
+    int exitCode = ExitDone;
+    // A loader left waiting by a broken-off transfer takes the same image at start.
+    std::unique_ptr<TCtlLink> link = context.Connect(exitCode, path);
+    if (!link)
+        return exitCode;
+    const QString before = link->Firmware();
+    ShowProgress(context, *link);
+    if (!link->Command(TagUpload, {}))
+        return context.LinkLost();
+    const std::optional<std::string> after = link->Command(TagVersion, {});
+    if (!after)
+        return context.LinkLost();
+    context.Out().Line(
+        QStringLiteral("firmware before: %1\nfirmware now:    %2").arg(before, FromCp850(*after)));
+    context.Out().Document(QJsonObject{{"device", context.DeviceJson(*link)},
+                                       {"firmware_before", before},
+                                       {"firmware_now", FromCp850(*after)}});
+    return ExitDone;
+}

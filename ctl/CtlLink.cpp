@@ -1,0 +1,123 @@
+#include "CtlLink.h"
+
+#include "Cp850.h"
+#include "ParamTable.h"
+#include "PortName.h"
+#include "VexaComm.h"
+
+std::unique_ptr<TCtlLink> TCtlLink::Open(const QString& portName, bool trace, const TLinkTiming& timing)
+{
+    std::unique_ptr<TCtlLink> link(new TCtlLink);
+    link->m_Trace = trace;
+    TLinkConfig config;
+    config.DevicePath = DevicePath(NormalizePortName(portName)).toStdString();
+    config.TraceEnabled = &link->m_Trace;
+    config.Timing = timing;
+    link->m_Link = TVexaComm::Create(config, *link);
+    if (!link->m_Link)
+        return nullptr;
+    return link;
+}
+
+TCtlLink::~TCtlLink() = default;
+
+void TCtlLink::Begin()
+{
+    m_Link->SendCommand(nullptr, TagVersion, "");
+    m_Link->SendCommand(nullptr, TagModel, "");
+    m_Link->Resume();
+}
+
+TCtlLink::TState TCtlLink::Finish()
+{
+    if (const std::optional<std::string> version = Await())
+        m_Firmware = FromCp850(*version);
+    if (const std::optional<std::string> model = Await())
+        m_Model = FromCp850(*model);
+    return m_State;
+}
+
+std::optional<std::string> TCtlLink::Read(int32_t tag, const std::string& arg)
+{
+    m_Link->ReadParam(nullptr, tag, arg);
+    return Await();
+}
+
+std::optional<std::string> TCtlLink::Write(int32_t tag, const std::string& arg, const std::string& value)
+{
+    m_Link->WriteParam(nullptr, tag, arg, value);
+    return Await();
+}
+
+std::optional<std::string> TCtlLink::Switch(int32_t tag, const std::string& arg, const std::string& value)
+{
+    m_Link->SwitchParam(nullptr, tag, arg, value);
+    return Await();
+}
+
+std::optional<std::string> TCtlLink::Command(int32_t tag, const std::string& arg)
+{
+    m_Link->SendCommand(nullptr, tag, arg);
+    return Await();
+}
+
+void TCtlLink::SetFirmwareFile(const std::string& path)
+{
+    m_FirmwareFile = path;
+    m_Link->SetFirmwareFile(path);
+}
+
+void TCtlLink::Post(TLinkMessage message)
+{
+    std::lock_guard lock(m_Mutex);
+    m_Messages.push_back(std::move(message));
+    m_Arrived.notify_one();
+}
+
+TLinkMessage TCtlLink::Take()
+{
+    std::unique_lock lock(m_Mutex);
+    m_Arrived.wait(lock, [this] { return !m_Messages.empty(); });
+    TLinkMessage message = std::move(m_Messages.front());
+    m_Messages.pop_front();
+    return message;
+}
+
+std::optional<std::string> TCtlLink::Await()
+{
+    while (m_State == TState::Ready) {
+        TLinkMessage message = Take();
+        switch (message.Msg) {
+        case WM_REQUESTDONE:
+            return message.Request->Answer;
+        case WM_BAUDRATE:
+            m_Rate = static_cast<uint32_t>(message.Mp1);
+            break;
+        case WM_FIRMPROGRESS:
+            if (m_Progress)
+                m_Progress(static_cast<int>(message.Mp1), static_cast<int>(message.Mp2));
+            break;
+        case WM_FIRMFILE:
+            // Without an image the loader keeps waiting: the worker stays blocked until the link ends.
+            if (m_FirmwareFile.empty()) {
+                m_State = TState::LoaderWaiting;
+                break;
+            }
+            m_Link->Continue();
+            break;
+        case WM_LINKERROR:
+            if (message.Mp1 == 1) {
+                m_State = TState::NotFound;
+                break;
+            }
+            // Nobody is there to choose Retry: the request is dropped, and the caller stops.
+            m_Link->SetIgnoreChosen(true);
+            m_Link->Continue();
+            m_State = TState::Silent;
+            break;
+        default:
+            break;
+        }
+    }
+    return std::nullopt;
+}

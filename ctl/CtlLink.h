@@ -1,0 +1,78 @@
+#pragma once
+// The device link for a command-line program: the same TVexaComm as the window, driven one request
+// at a time from the main thread, which waits for each answer.
+#include <QString>
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "LinkMessages.h"
+#include "LinkTiming.h"
+
+class TVexaComm;
+
+class TCtlLink : private TMessageSink
+{
+public:
+    enum class TState
+    {
+        Ready,         // the device answers
+        NotFound,      // no device answered at any rate
+        LoaderWaiting, // a device loader waits for a firmware image and none was given
+        Silent,        // the device stopped answering; the request was dropped
+    };
+
+    // Nothing when the device cannot be used (missing, no terminal, held by another program).
+    static std::unique_ptr<TCtlLink> Open(const QString& portName, bool trace, const TLinkTiming& timing);
+    ~TCtlLink() override;
+
+    // Lets the worker search the device's rate and queues its identification; Finish waits for it.
+    // Several links can search at once: begin them all, then finish each.
+    void Begin();
+    TState Finish();
+
+    // Each performs one request and returns its answer (code page 850), or nothing when the line went
+    // silent or the device was not found; State() then says which.
+    std::optional<std::string> Read(int32_t tag, const std::string& arg);
+    std::optional<std::string> Write(int32_t tag, const std::string& arg, const std::string& value);
+    std::optional<std::string> Switch(int32_t tag, const std::string& arg, const std::string& value);
+    std::optional<std::string> Command(int32_t tag, const std::string& arg);
+
+    TState State() const { return m_State; }
+    uint32_t Rate() const { return m_Rate; }
+    const QString& Model() const { return m_Model; }
+    const QString& Firmware() const { return m_Firmware; }
+
+    // The image handed to a device loader that waits for one, and to an upload request.
+    void SetFirmwareFile(const std::string& path);
+    // Called with the link's progress messages: phase (2 transfer, 3 restart) or 0 with a percentage.
+    void OnProgress(std::function<void(int phase, int percent)> progress)
+    {
+        m_Progress = std::move(progress);
+    }
+
+private:
+    TCtlLink() = default;
+    void Post(TLinkMessage message) override;
+    TLinkMessage Take();
+    std::optional<std::string> Await();
+
+    std::mutex m_Mutex;
+    std::condition_variable m_Arrived;
+    std::deque<TLinkMessage> m_Messages;
+    std::atomic<bool> m_Trace = false;
+    std::string m_FirmwareFile;
+    std::function<void(int, int)> m_Progress;
+    TState m_State = TState::Ready;
+    uint32_t m_Rate = 0;
+    QString m_Model;
+    QString m_Firmware;
+    // Last: destroyed first, so its worker is stopped while the message queue it posts to still exists.
+    std::unique_ptr<TVexaComm> m_Link;
+};

@@ -1,0 +1,66 @@
+#include "CtlOutput.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+
+constexpr int BarWidth = 40;
+constexpr int PlainStep = 10;
+
+} // namespace
+
+TCtlOutput::TCtlOutput(QTextStream& out, QTextStream& err, bool json, bool progressBar)
+    : m_Out(out), m_Err(err), m_Json(json), m_ProgressBar(progressBar)
+{
+}
+
+void TCtlOutput::Line(const QString& text)
+{
+    if (!m_Json) {
+        m_Out << text << '\n';
+        m_Out.flush();
+    }
+}
+
+void TCtlOutput::Error(const QString& text)
+{
+    if (m_ProgressBar && m_Shown >= 0)
+        m_Err << '\n';
+    m_Shown = -1;
+    m_Err << "vexactl: " << text << '\n';
+    m_Err.flush();
+}
+
+void TCtlOutput::Document(const QJsonValue& value)
+{
+    if (!m_Json)
+        return;
+    const QJsonDocument document =
+        value.isArray() ? QJsonDocument(value.toArray()) : QJsonDocument(value.toObject());
+    m_Out << document.toJson(QJsonDocument::Indented);
+    m_Out.flush();
+}
+
+void TCtlOutput::Progress(const QString& phase, int percent)
+{
+    if (phase != m_Phase) {
+        if (m_ProgressBar && m_Shown >= 0)
+            m_Err << '\n';
+        m_Phase = phase;
+        m_Shown = -1;
+    }
+    if (m_ProgressBar) {
+        const int filled = percent * BarWidth / 100;
+        m_Err << '\r' << m_Phase << " [" << QString(filled, u'#') << QString(BarWidth - filled, u'.') << "] "
+              << percent << '%';
+        if (percent >= 100)
+            m_Err << '\n';
+        m_Shown = percent >= 100 ? -1 : percent;
+    } else if (m_Shown < 0 || percent / PlainStep > m_Shown / PlainStep) {
+        m_Err << m_Phase << ' ' << percent << "%\n";
+        m_Shown = percent;
+    }
+    m_Err.flush();
+}

@@ -1,0 +1,25 @@
+#pragma once
+// What vexactl prints: text for people, or one JSON document; errors and progress on standard error.
+#include <QJsonValue>
+#include <QString>
+#include <QTextStream>
+
+class TCtlOutput
+{
+public:
+    TCtlOutput(QTextStream& out, QTextStream& err, bool json, bool progressBar);
+    bool Json() const { return m_Json; }
+    void Line(const QString& text);
+    void Error(const QString& text);
+    void Document(const QJsonValue& value);
+    // A bar redrawn in place on a terminal; elsewhere a line at each tenth.
+    void Progress(const QString& phase, int percent);
+
+private:
+    QTextStream& m_Out;
+    QTextStream& m_Err;
+    bool m_Json;
+    bool m_ProgressBar;
+    QString m_Phase;
+    int m_Shown = -1;
+};

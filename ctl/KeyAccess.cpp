@@ -1,0 +1,97 @@
+#include "KeyAccess.h"
+
+#include "Cp850.h"
+#include "CtlLink.h"
+#include "LineFormat.h"
+#include "RequestText.h"
+
+namespace {
+
+bool IsOnOff(TKeyKind kind)
+{
+    return kind == TKeyKind::Flag || kind == TKeyKind::Switch;
+}
+
+// What goes on the wire for a value: the code word twice in a row, anything else as it is.
+std::string WireValue(const TKey& key, const std::string& value)
+{
+    return key.Entry->Kind == TKeyKind::CodeWord ? value + value : value;
+}
+
+// Lists and flags answer with their index or state first; the window, too, takes the first character.
+QString FromAnswer(const TKey& key, const std::string& answer)
+{
+    const TKeyKind kind = key.Entry->Kind;
+    const bool firstOnly = kind == TKeyKind::Choice || IsOnOff(kind);
+    return FromCp850(firstOnly ? answer.substr(0, 1) : answer);
+}
+
+TKeyValue FromReply(const TKey& key, const std::optional<std::string>& answer)
+{
+    if (!answer)
+        return {TKeyStatus::Silent, {}};
+    if (*answer == RefusedAnswer)
+        return {TKeyStatus::Refused, {}};
+    return {TKeyStatus::Ok, FromAnswer(key, *answer)};
+}
+
+const QString Unsendable =
+    QStringLiteral("too long for a command line, or holds a double quote or a control character");
+
+} // namespace
+
+std::optional<QString> CheckRead(const TKey& key)
+{
+    const std::optional<TRequestText> text = ReadParamText(key.Entry->Tag, key.Arg);
+    if (!text || text->Refused)
+        return Unsendable;
+    return std::nullopt;
+}
+
+std::optional<QString> CheckWrite(const TKey& key, const QString& value)
+{
+    const TKeyKind kind = key.Entry->Kind;
+    if (kind == TKeyKind::Sum)
+        return QStringLiteral("a charge sum is only read or reset (vexactl charges --reset)");
+    // Anything but "1" would switch off: a typing error must not do that.
+    if (IsOnOff(kind) && value != u"0" && value != u"1")
+        return QStringLiteral("takes 0 or 1");
+    const std::optional<std::string> bytes = ToCp850(value);
+    if (!bytes)
+        return QStringLiteral("holds a character the device cannot carry");
+    const std::string wire = WireValue(key, *bytes);
+    const std::optional<TRequestText> text = kind == TKeyKind::Switch
+                                                 ? SwitchParamText(key.Entry->Tag, key.Arg, wire)
+                                                 : WriteParamText(key.Entry->Tag, key.Arg, wire);
+    if (!text || text->Refused)
+        return Unsendable;
+    return std::nullopt;
+}
+
+TKeyValue ReadKey(TCtlLink& link, const TKey& key)
+{
+    return FromReply(key, link.Read(key.Entry->Tag, key.Arg));
+}
+
+TKeyValue WriteKey(TCtlLink& link, const TKey& key, const QString& value)
+{
+    const std::string wire = WireValue(key, ToCp850(value).value_or(std::string()));
+    const std::optional<std::string> answer = key.Entry->Kind == TKeyKind::Switch
+                                                  ? link.Switch(key.Entry->Tag, key.Arg, wire)
+                                                  : link.Write(key.Entry->Tag, key.Arg, wire);
+    if (FromReply(key, answer).Status == TKeyStatus::Silent)
+        return {TKeyStatus::Silent, {}};
+    // The confirmation may echo what was sent; only a read says what the device now holds, after a
+    // refusal too.
+    TKeyValue held = ReadKey(link, key);
+    if (held.Status == TKeyStatus::Ok && (held.Value != value || *answer == RefusedAnswer))
+        held.Status = TKeyStatus::Refused;
+    return held;
+}
+
+QString Shown(const TKey& key, const QString& value, bool clearCodeWord)
+{
+    if (key.Entry->Kind != TKeyKind::CodeWord || clearCodeWord)
+        return value;
+    return QStringLiteral("****");
+}

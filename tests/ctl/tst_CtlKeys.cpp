@@ -1,0 +1,145 @@
+// The readable names and the checks made before anything is sent.
+#include <QTest>
+
+#include "CtlKeys.h"
+#include "KeyAccess.h"
+#include "ParamTable.h"
+
+class TstCtlKeys : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void namesAndCodesName_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("name"); // empty: not a key
+        QTest::addColumn<QString>("code");
+        QTest::newRow("name") << "port2.msn"
+                              << "port2.msn"
+                              << "99911/2";
+        QTest::newRow("code") << "9911/2"
+                              << "port2.permission"
+                              << "9911/2";
+        QTest::newRow("data port") << "port4.permission"
+                                   << "port4.permission"
+                                   << "9911/4";
+        QTest::newRow("lcd") << "lcd.call_list"
+                             << "lcd.call_list"
+                             << "9955/2";
+        QTest::newRow("forwarding name") << "forward.5551234.external"
+                                         << "forward.5551234.external"
+                                         << "995001/5551234";
+        QTest::newRow("forwarding code") << "995032/4711"
+                                         << "forward.4711.local_target"
+                                         << "995032/4711";
+        QTest::newRow("suppression") << "99511/4711"
+                                     << "forward.4711.suppress"
+                                     << "99511/4711";
+        QTest::newRow("own number with a dot") << "forward.1.2.local"
+                                               << "forward.1.2.local"
+                                               << "995031/1.2";
+        QTest::newRow("code word") << "9971"
+                                   << "remote.code_word"
+                                   << "9971";
+        QTest::newRow("unknown") << "port5.msn"
+                                 << ""
+                                 << "";
+        QTest::newRow("forwarding without number") << "forward..external"
+                                                   << ""
+                                                   << "";
+        QTest::newRow("forwarding code without number") << "995001/"
+                                                        << ""
+                                                        << "";
+        QTest::newRow("alternate code") << "99901/1"
+                                        << ""
+                                        << "";
+        QTest::newRow("code with extra") << "9911/22"
+                                         << ""
+                                         << "";
+        QTest::newRow("all forwarding off") << "99509"
+                                            << ""
+                                            << "";
+    }
+    void namesAndCodesName()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, name);
+        QFETCH(QString, code);
+        const std::optional<TKey> key = ResolveKey(text);
+        QCOMPARE(key.has_value(), !name.isEmpty());
+        if (key) {
+            QCOMPARE(key->Name(), name);
+            QCOMPARE(key->Code(), code);
+        }
+    }
+
+    // Every key is found again by its name and by its code, and stands for a parameter the link knows.
+    void everyKeyResolvesBothWays()
+    {
+        std::vector<TKey> keys = PlainKeys();
+        for (const TKey& key : ForwardingKeys("4711"))
+            keys.push_back(key);
+        QSet<QString> names;
+        for (const TKey& key : keys) {
+            QVERIFY(IsParamTag(key.Entry->Tag));
+            QVERIFY(!ParamEntry(key.Entry->Tag).Code.empty());
+            QCOMPARE(ResolveKey(key.Name()), key);
+            QCOMPARE(ResolveKey(key.Code()), key);
+            names.insert(key.Name());
+        }
+        QCOMPARE(names.size(), qsizetype(keys.size()));
+        // Own numbers come before everything else, so a restore sets them first.
+        QCOMPARE(PlainKeys().front().Entry->Kind, TKeyKind::OwnNumber);
+    }
+
+    void valuesCheckedBeforeSending_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("flag 1") << "port1.dial_tone"
+                                << "1" << true;
+        QTest::newRow("flag 2") << "port1.dial_tone"
+                                << "2" << false;
+        QTest::newRow("switch yes") << "forward.4711.external"
+                                    << "yes" << false; // would switch off
+        QTest::newRow("switch empty") << "forward.4711.external"
+                                      << "" << false;
+        QTest::newRow("sum") << "system.charges"
+                             << "0" << false;
+        QTest::newRow("delete own number") << "port1.msn"
+                                           << "" << true;
+        QTest::newRow("code word") << "remote.code_word"
+                                   << "1234" << true;
+        QTest::newRow("quote") << "port3.msn"
+                               << "a\"b" << false;
+        QTest::newRow("control character") << "port3.msn"
+                                           << "a\rb" << false;
+        QTest::newRow("not code page 850") << "port3.msn" << QString::fromUtf8("a\u20acb") << false;
+        QTest::newRow("letters in port 3") << "port3.msn" << QString::fromUtf8("B\u00fcro") << true;
+        QTest::newRow("longest that fits") << "forward.4711.external_target" << QString(20, u'1') << true;
+        QTest::newRow("line too long")
+            << "forward.471147114711.external_target" << QString(20, u'1') << false;
+    }
+    void valuesCheckedBeforeSending()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        QFETCH(bool, accepted);
+        const std::optional<TKey> resolved = ResolveKey(key);
+        QVERIFY(resolved);
+        QCOMPARE(!CheckWrite(*resolved, value).has_value(), accepted);
+    }
+
+    void codeWordMaskedUnlessAsked()
+    {
+        const TKey codeWord = *ResolveKey("remote.code_word");
+        QCOMPARE(Shown(codeWord, "1234", false), QString("****"));
+        QCOMPARE(Shown(codeWord, "1234", true), QString("1234"));
+        QCOMPARE(Shown(*ResolveKey("port1.msn"), "1234", false), QString("1234"));
+    }
+};
+
+QTEST_APPLESS_MAIN(TstCtlKeys)
+#include "tst_CtlKeys.moc"

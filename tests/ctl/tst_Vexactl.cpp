@@ -1,0 +1,300 @@
+// vexactl against quorvan-sim: in process with short waits where the device's own waits would make a test
+// slow, and the real program where its exit codes and files matter.
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "CtlMain.h"
+#include "SimProcess.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+struct TRun
+{
+    int Exit = -1;
+    QString Out;
+    QString Err;
+};
+
+TLinkTiming ShortTiming()
+{
+    TLinkTiming timing;
+    timing.ReadTimeout = 3s; // only the broken-off restore waits it out
+    timing.RequestDelay = 1ms;
+    timing.LoaderAnswerDelay = 10ms;
+    timing.RestartStep = 10ms; // 25 s of restart in 1 s; the simulator restarts in less
+    timing.SearchBitBudget = 2400;
+    timing.SearchExtra = 30ms;
+    return timing; // RateSettle stays: the simulator takes a new rate 50 ms after its OK
+}
+
+TRun InProcess(const QStringList& args)
+{
+    TRun run;
+    QTextStream out(&run.Out);
+    QTextStream err(&run.Err);
+    run.Exit = RunCtl(args, QStringLiteral("COM99"), out, err, false, ShortTiming());
+    out.flush();
+    err.flush();
+    return run;
+}
+
+TRun Program(const QStringList& args)
+{
+    QProcess process;
+    process.start(QStringLiteral(VEXACTL), args);
+    process.waitForFinished(120000);
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromLocal8Bit(process.readAllStandardOutput()),
+            QString::fromLocal8Bit(process.readAllStandardError())};
+}
+
+// JSON written with single quotes, so the tests read without escapes.
+QByteArray Q(const char* text)
+{
+    return QByteArray(text).replace('\'', '"');
+}
+
+QJsonObject Values(const QString& backupPath)
+{
+    QFile file(backupPath);
+    file.open(QIODevice::ReadOnly);
+    return QJsonDocument::fromJson(file.readAll()).object().value("values").toObject();
+}
+
+} // namespace
+
+class TstVexactl : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    TSimProcess m_sim;
+
+    QString Path(const char* name) const { return m_dir.filePath(QString::fromLatin1(name)); }
+
+    void StartSim(const QStringList& faults = {})
+    {
+        QFile::remove(Path("sim.log"));
+        QVERIFY(m_sim.Start(QStringList{"--rate", "230400", "--calls-per-minute", "0", "--restart-ms", "300",
+                                        "--lcd-settle-ms", "20", "--log", Path("sim.log")} +
+                            faults));
+    }
+
+    // The parameter writes, switches and deletes the simulator received: operands without "?".
+    QStringList Writes() const
+    {
+        QFile log(Path("sim.log"));
+        log.open(QIODevice::ReadOnly);
+        QStringList writes;
+        static const QRegularExpression received(QStringLiteral("< AT&HP\"([^\"?]*)\""));
+        for (auto it = received.globalMatch(QString::fromLatin1(log.readAll())); it.hasNext();)
+            writes.append(it.next().captured(1));
+        return writes;
+    }
+
+    qsizetype LinesReceived() const
+    {
+        QFile log(Path("sim.log"));
+        log.open(QIODevice::ReadOnly);
+        return log.readAll().count(" < ");
+    }
+
+    QString WriteFile(const char* name, const QByteArray& bytes) const
+    {
+        QFile file(Path(name));
+        file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        file.write(bytes);
+        return file.fileName();
+    }
+
+    QStringList Device() const { return {"--device", m_sim.Path()}; }
+
+private slots:
+    void cleanup() { m_sim.Stop(); }
+
+    // The main use: backup, factory reset, restore, backup again gives the same configuration.
+    void backupFactoryResetRestoreRoundTrip()
+    {
+        StartSim();
+        const QString before = Path("before.json");
+        const TRun backup = Program(Device() + QStringList{"backup", "--with-code-word", before});
+        QCOMPARE(backup.Exit, 0);
+        const QJsonObject saved = Values(before);
+        QVERIFY(saved.contains("forward.4711.external_target")); // forwarding rows are part of it
+        QCOMPARE(saved.value("remote.code_word").toString().size(), 4);
+
+        QCOMPARE(InProcess(Device() + QStringList{"factory-reset", "--yes"}).Exit, 0);
+        QVERIFY(Program(Device() + QStringList{"backup", Path("reset.json")}).Exit == 0);
+        QVERIFY(Values(Path("reset.json")) != saved);
+
+        const TRun restore = Program(Device() + QStringList{"restore", before});
+        QCOMPARE(restore.Exit, 0);
+        QVERIFY(restore.Out.contains(QRegularExpression("port1\\.msn +changed +\"\" -> 4711")));
+        QVERIFY(restore.Out.contains(
+            QRegularExpression("remote\\.code_word +changed +\\*\\*\\*\\* -> \\*\\*\\*\\*")));
+        for (const QString& line : restore.Out.split(u'\n'))
+            QVERIFY(!line.startsWith("remote.code_word") ||
+                    !line.contains(saved.value("remote.code_word").toString()));
+
+        QCOMPARE(Program(Device() + QStringList{"backup", "--with-code-word", Path("after.json")}).Exit, 0);
+        QCOMPARE(Values(Path("after.json")), saved);
+
+        // Again: everything is equal already, so nothing is written.
+        const qsizetype writes = Writes().size();
+        const TRun again = Program(Device() + QStringList{"--json", "restore", before});
+        QCOMPARE(again.Exit, 0);
+        QCOMPARE(Writes().size(), writes);
+        for (const QJsonValue row :
+             QJsonDocument::fromJson(again.Out.toUtf8()).object().value("values").toArray())
+            QCOMPARE(row.toObject().value("outcome").toString(), QString("unchanged"));
+    }
+
+    void dryRunWritesNothing()
+    {
+        StartSim();
+        const QString file =
+            WriteFile("dry.json", Q("{'format': 'vexactl backup', 'version': 1, 'values': {'port2.msn': "
+                                    "'5551234', 'lcd.call_list': '0', 'forward.5551234.external': '1'}}"));
+        const TRun run = InProcess(Device() + QStringList{"restore", "--dry-run", file});
+        QCOMPARE(run.Exit, 0);
+        QVERIFY(run.Out.contains(QRegularExpression("port2\\.msn +would change +4712 -> 5551234")));
+        QVERIFY(run.Out.contains("3 would change"));
+        QCOMPARE(Writes(), QStringList());
+    }
+
+    void refusedValueLeavesTheRestRestored()
+    {
+        StartSim({"--fault-refuse-writes", "9911/3"});
+        const QString file = WriteFile(
+            "refused.json", Q("{'format': 'vexactl backup', 'version': 1, 'values': {'port1.permission': "
+                              "'1', 'port3.permission': '1', 'lcd.call_list': '0'}}"));
+        const TRun run = InProcess(Device() + QStringList{"restore", file});
+        QCOMPARE(run.Exit, 4);
+        QVERIFY(run.Out.contains(QRegularExpression("port3\\.permission +refused +2 -> 1")));
+        QVERIFY(run.Out.contains("2 changed, 1 refused"));
+        const TRun get = InProcess(Device() + QStringList{"get", "port1.permission", "lcd.call_list"});
+        QCOMPARE(get.Out, QString("port1.permission=1\nlcd.call_list=0\n"));
+    }
+
+    // A line that dies part way: what was done is listed, and running the restore again finishes it.
+    void brokenOffRestoreFinishesOnSecondRun()
+    {
+        // Command lines 1 to 3 are the rate search's AT and the identification; 8 is the third key's read.
+        StartSim({"--fault-silent-on", "8"});
+        const QString file =
+            WriteFile("broken.json",
+                      Q("{'format': 'vexactl backup', 'version': 1, 'values': {'port1.msn': '4711', "
+                        "'port2.msn': '5551234', 'port3.permission': '1', 'forward.5551234.external_target': "
+                        "'0301234', 'forward.5551234.external': '1'}}"));
+        const TRun first = InProcess(Device() + QStringList{"restore", file});
+        QCOMPARE(first.Exit, 3);
+        QVERIFY(first.Out.contains(QRegularExpression("port2\\.msn +changed +4712 -> 5551234")));
+        QVERIFY(!first.Out.contains("port3.permission"));
+        QVERIFY(first.Err.contains("stopped answering"));
+
+        const TRun second = InProcess(Device() + QStringList{"restore", file});
+        QCOMPARE(second.Exit, 0);
+        QVERIFY(second.Out.contains("3 changed, 2 unchanged"));
+        const TRun get = InProcess(Device() + QStringList{"get", "port3.permission", "995001/5551234",
+                                                          "forward.5551234.external_target"});
+        QCOMPARE(get.Out, QString("port3.permission=1\nforward.5551234.external=1\n"
+                                  "forward.5551234.external_target=0301234\n"));
+    }
+
+    // Every kind of bad file ends with exit 5 before the device is even opened.
+    void badFilesTouchNothing()
+    {
+        StartSim();
+        const QList<QByteArray> files = {
+            Q("{'format': 'vexactl backup', 'version': 1, 'values': {'port1.msn': '47"),
+            Q("{'some': 'other program'}"),
+            Q("{'format': 'vexactl backup', 'version': 7, 'values': {}}"),
+            Q("{'format': 'vexactl backup', 'version': 1, 'values': {'port1.msn': '1', 'port7.msn': '2'}}"),
+        };
+        for (const QByteArray& bytes : files) {
+            const QString file = WriteFile("bad.json", bytes);
+            const TRun run = Program(Device() + QStringList{"restore", file});
+            QCOMPARE(run.Exit, 5);
+            QVERIFY2(run.Err.contains(file), qPrintable(run.Err));
+        }
+        QCOMPARE(Program(Device() + QStringList{"restore", Path("missing.json")}).Exit, 5);
+        QCOMPARE(LinesReceived(), 0);
+    }
+
+    void getAndSetByNameAndCode()
+    {
+        StartSim();
+        const TRun set = Program(Device() + QStringList{"set", "port2.msn=0815", "9911/1=2", "9971=4321"});
+        QCOMPARE(set.Exit, 0);
+        QVERIFY(set.Out.contains(QRegularExpression("port2\\.msn +ok +0815")));
+        QVERIFY(set.Out.contains(QRegularExpression("remote\\.code_word +ok +\\*\\*\\*\\*")));
+        const TRun get =
+            Program(Device() + QStringList{"get", "99911/2", "port1.permission", "remote.code_word"});
+        QCOMPARE(get.Exit, 0);
+        QCOMPARE(get.Out, QString("port2.msn=0815\nport1.permission=2\nremote.code_word=****\n"));
+        QCOMPARE(Program(Device() + QStringList{"get", "--with-code-word", "remote.code_word"}).Out,
+                 QString("remote.code_word=4321\n"));
+
+        const TRun json = Program(Device() + QStringList{"--json", "get", "forward.4711.external_target"});
+        const QJsonObject document = QJsonDocument::fromJson(json.Out.toUtf8()).object();
+        QCOMPARE(document.value("values").toArray().at(0).toObject().value("code").toString(),
+                 QString("995002/4711"));
+        QVERIFY(document.value("device").toObject().value("model").toString().contains("Quorvan"));
+
+        const TRun refused = Program(Device() + QStringList{"set", "9911/1=9", "lcd.call_list=0"});
+        QCOMPARE(refused.Exit, 4);
+        QVERIFY(refused.Out.contains(QRegularExpression("port1\\.permission +refused +2")));
+        QVERIFY(refused.Out.contains(QRegularExpression("lcd\\.call_list +ok +0")));
+
+        // Wrong keys and values are refused before anything is sent.
+        const qsizetype received = LinesReceived();
+        for (const QStringList& args :
+             {QStringList{"get", "port9.msn"}, QStringList{"set", "port1.dial_tone=on"},
+              QStringList{"set", "forward.471147114711.external_target=" + QString(20, '1')},
+              QStringList{"set", "port1.msn"}, QStringList{"frobnicate"},
+              QStringList{"get", "forward." + QString(30, '1') + ".local_target"},
+              QStringList{"factory-reset"}})
+            QCOMPARE(Program(Device() + args).Exit, 1);
+        QCOMPARE(LinesReceived(), received);
+        QCOMPARE(Program({"--device", Path("no-such-port"), "get", "port1.msn"}).Exit, 2);
+        QCOMPARE(Program({"get", "--help"}).Exit, 0);
+    }
+
+    void detectFindsTheDeviceAmongOthers()
+    {
+        StartSim();
+        // A terminal nobody answers on: usable, but no device.
+        const int master = posix_openpt(O_RDWR | O_NOCTTY);
+        QVERIFY(master >= 0 && grantpt(master) == 0 && unlockpt(master) == 0);
+        const QString silent = QString::fromLatin1(ptsname(master));
+
+        const TRun run = InProcess({"--json", "detect", silent, "/dev/null", m_sim.Path(), Path("none")});
+        QCOMPARE(run.Exit, 0);
+        const QJsonArray found = QJsonDocument::fromJson(run.Out.toUtf8()).array();
+        QCOMPARE(found.size(), 4);
+        QCOMPARE(found[0].toObject().value("result").toString(), QString("no answer"));
+        QCOMPARE(found[1].toObject().value("result").toString(), QString("not usable"));
+        QCOMPARE(found[2].toObject().value("result").toString(), QString("found"));
+        QCOMPARE(found[2].toObject().value("rate").toInt(), 230400);
+        QVERIFY(found[2].toObject().value("model").toString().contains("Quorvan"));
+        QCOMPARE(found[3].toObject().value("result").toString(), QString("not usable"));
+
+        QCOMPARE(InProcess({"detect", silent}).Exit, 3);
+        QCOMPARE(InProcess({"detect", "/dev/null"}).Exit, 2);
+        ::close(master);
+    }
+};
+
+QTEST_GUILESS_MAIN(TstVexactl)
+#include "tst_Vexactl.moc"
