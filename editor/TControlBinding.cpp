@@ -56,11 +56,16 @@ void TControlBinding::InitComponent_OnSetupShow(QObject* sender)
     TBinding& binding = BindControl(control);
     control->setEnabled(false);
     binding.IsMsn = qobject_cast<QLineEdit*>(control) && control->objectName().endsWith(MsnSuffix);
+    RequestValue(control, binding);
+    m_State.Append(m_State.BoundFirst, m_State.BoundLast, control, &TBinding::Next);
+}
+
+void TControlBinding::RequestValue(QWidget* control, const TBinding& binding)
+{
     if (binding.Tag < FirstProgramItemTag)
         m_State.Link->ReadParam(control, binding.Tag, QString());
     else
         m_State.Link->SendCommand(control, binding.Tag, QString());
-    m_State.Append(m_State.BoundFirst, m_State.BoundLast, control, &TBinding::Next);
 }
 
 void TControlBinding::Edit_OnChange(QObject* sender)

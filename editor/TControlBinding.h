@@ -19,6 +19,8 @@ public:
     }
 
     TBinding& BindControl(QWidget* control);
+    // Queues the request that brings the control's value: a parameter read, or a program item's command.
+    void RequestValue(QWidget* control, const TBinding& binding);
     void InitComponent_OnSetupShow(QObject* sender);
     void Edit_OnChange(QObject* sender);
     void Edit_OnExit(QObject* sender);

@@ -8,6 +8,7 @@
 #include "TControlBinding.h"
 #include "TDeviceRequests.h"
 #include "TDeviceTextValidator.h"
+#include "TFirmwarePage.h"
 #include "TFormHandlers.h"
 #include "TFormStyle.h"
 #include "TForwardingRows.h"
@@ -100,6 +101,10 @@ TRahmen::TRahmen(QWidget* parent)
                                               *m_Ui->Notebook_Vexa);
     m_Rows = std::make_unique<TForwardingRows>(m_State, *m_Binding);
     m_Lcd = std::make_unique<TLcdReread>(m_State, *m_Timer_LCD, *m_Ui->CheckBox_LCD4, *m_Ui->CheckBox_LCD6);
+    const TFirmwareControls firmware{*m_Ui->Notebook_Vexa, *m_Ui->Page_Firmware,     *m_Ui->Button_FirmUpload,
+                                     *m_Ui->Button_Reset,  *m_Ui->Progress_Firmware, *m_Ui->Label_Progress};
+    m_Firmware = std::make_unique<TFirmwarePage>(
+        m_State, *m_Binding, firmware, [this](TLinkMessage message) { m_Sink->Post(std::move(message)); });
 }
 
 TRahmen::~TRahmen() = default;
@@ -136,6 +141,7 @@ THandlerTable TRahmen::HandlerTable()
         {"RulComponent_OnSetupShow", Plain([this](QObject* o) { m_Rows->RulComponent_OnSetupShow(o); })},
         {"Button_RulAusOnClick", Plain([this](QObject* o) { m_Rows->Button_RulAusOnClick(o); })},
         {"Timer_LCDOnTimer", Plain([this](QObject* o) { m_Lcd->Timer_LCDOnTimer(o); })},
+        {"Button_FirmOnClick", Plain([this](QObject* o) { m_Firmware->Button_FirmOnClick(o); })},
     };
 }
 
@@ -245,6 +251,12 @@ void TRahmen::HandleLinkMessage(TLinkMessage& message)
     case WM_LAMP:
         WMLamp(message.Mp1);
         break;
+    case WM_FIRMPROGRESS:
+        m_Firmware->WMFirmProgress(message.Mp1, message.Mp2);
+        break;
+    case WM_FIRMFILE:
+        m_Firmware->WMFirmFile();
+        break;
     default:
         break;
     }
@@ -259,17 +271,8 @@ void TRahmen::WMRequestDone(const TRequest& request)
         m_Ui->Notebook_Vexa->setEnabled(true);
     } else if (control == m_Ui->Combo_BaudRate) {
         m_Ui->Combo_BaudRate->setEnabled(true);
-    } else if (control == m_Ui->Button_Reset || control == m_Ui->Button_FirmUpload) {
-        if (request.ParamTag != MarkerTag) {
-            m_State.MsnRowsEnabled = true;
-        } else {
-            TLinkMessage progress;
-            progress.Msg = WM_FIRMPROGRESS;
-            progress.Mp1 = 1;
-            m_Sink->Post(std::move(progress));
-            m_Ui->Button_Reset->setEnabled(true);
-            m_Ui->Button_FirmUpload->setEnabled(true);
-        }
+    } else if (m_Firmware->Owns(control)) {
+        m_Firmware->WMRequestDone(request);
     } else if (auto* button = qobject_cast<QPushButton*>(control)) {
         m_Charges->WMRequestDone(*button, request);
     } else if (m_Binding->WMRequestDone(request)) {

@@ -12,6 +12,7 @@ class QTimer;
 class TChargeRows;
 class TControlBinding;
 class TDeviceRequests;
+class TFirmwarePage;
 class TForwardingRows;
 class TFormHandlers;
 class TLcdReread;
@@ -76,6 +77,7 @@ private:
     std::unique_ptr<TChargeRows> m_Charges;
     std::unique_ptr<TForwardingRows> m_Rows;
     std::unique_ptr<TLcdReread> m_Lcd;
+    std::unique_ptr<TFirmwarePage> m_Firmware;
     std::unique_ptr<TMessageSink> m_Sink;
     std::unique_ptr<TVexaComm> m_Link;
     std::unique_ptr<TDeviceRequests> m_Requests;

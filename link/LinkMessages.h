@@ -29,6 +29,15 @@ inline constexpr uint32_t WM_LAMP = WM_USER + 6;
 inline constexpr uint32_t WM_FIRMPROGRESS = WM_USER + 7;
 inline constexpr uint32_t WM_FIRMFILE = WM_USER + 8;
 
+// The first parameter of WM_FIRMPROGRESS: the phase the firmware page shows, or the bar alone.
+enum TFirmPhase : intptr_t
+{
+    FirmBarOnly = 0,
+    FirmIdle = 1,
+    FirmTransfer = 2,
+    FirmRestart = 3
+};
+
 struct TLinkMessage
 {
     uint32_t Msg = 0;

@@ -183,8 +183,14 @@ void TSerialPort::SetHandshake(bool cts)
 
 std::size_t TSerialPort::Read(char* buffer, std::size_t size)
 {
-    const auto deadline = std::chrono::steady_clock::now() + m_ReadTimeout;
+    return Read(buffer, size, std::chrono::steady_clock::now() + m_ReadTimeout);
+}
+
+std::size_t TSerialPort::Read(char* buffer, std::size_t size, std::chrono::steady_clock::time_point deadline)
+{
     for (;;) {
+        if (m_Wait && std::chrono::steady_clock::now() >= deadline)
+            return 0;
         if (m_Fd >= 0) {
             const short revents = m_Wait
                                       ? PollDevice(POLLIN, std::chrono::ceil<std::chrono::milliseconds>(

@@ -39,6 +39,8 @@ public:
     // the call still lasts its whole time-out so a dead line never makes the caller spin.
     // Throws TLinkStopped once Interrupt() was called.
     std::size_t Read(char* buffer, std::size_t size);
+    // The same, but a wait-mode read gives up at deadline instead, at once when it has passed.
+    std::size_t Read(char* buffer, std::size_t size, std::chrono::steady_clock::time_point deadline);
     // Waits for the line to take the bytes; gives up after the write time-out without progress.
     void Write(std::string_view bytes);
 

@@ -2,13 +2,19 @@
 
 #include <QObject>
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <climits>
+#include <fcntl.h>
+#include <new>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "Cp850.h"
 #include "LineFormat.h"
 #include "ParamTable.h"
 #include "RequestText.h"
+#include "XmodemFrame.h"
 
 namespace {
 
@@ -38,6 +44,36 @@ uint32_t RateInCommand(const std::string& command)
     uint32_t rate = 0;
     std::from_chars(digits.data(), digits.data() + digits.size(), rate);
     return rate;
+}
+
+// The whole image, padded with zero bytes to whole blocks; nothing when the file cannot be opened,
+// sized or read, holds no block or more than the loader takes, or no memory is left for it.
+std::optional<std::string> LoadImage(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    struct stat info;
+    const uint64_t size = ::fstat(fd, &info) == 0 && info.st_size > 0 ? uint64_t(info.st_size) : 0;
+    std::optional<std::string> image;
+    try {
+        if (SendableSize(PaddedSize(size)))
+            image.emplace(PaddedSize(size), '\0');
+    } catch (const std::bad_alloc&) {
+        // no memory for the image: as a file that cannot be read
+    }
+    std::size_t done = 0;
+    while (image && done < size) {
+        const ssize_t n = ::read(fd, image->data() + done, size - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            image.reset();
+        else
+            done += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    return image;
 }
 
 } // namespace
@@ -294,13 +330,17 @@ void TVexaComm::SendLine(const std::string& text)
 void TVexaComm::ReadLine()
 {
     m_Lines.BeginLine();
+    // Silence is a time without a complete line, not merely without a byte: a loader left waiting by a
+    // broken transfer sends NAK for ever, and those bytes never end a line.
+    auto deadline = std::chrono::steady_clock::now() + m_Timing.ReadTimeout;
     for (;;) {
         if (m_Lines.Exhausted()) {
             char buffer[ReadChunk];
-            const std::size_t count = m_Port.Read(buffer, sizeof buffer);
+            const std::size_t count = m_Port.Read(buffer, sizeof buffer, deadline);
             if (count == 0) {
                 if (SilenceDialogue() == TSilence::Ignore)
                     return;
+                deadline = std::chrono::steady_clock::now() + m_Timing.ReadTimeout;
                 continue;
             }
             m_Lines.Fill(buffer, count);
@@ -385,22 +425,112 @@ void TVexaComm::SelectRate(uint32_t rate)
 void TVexaComm::RestartWait(int seconds)
 {
     Post(WM_LAMP, 0);
-    Post(WM_FIRMPROGRESS, 3, 0);
+    Post(WM_FIRMPROGRESS, FirmRestart, 0);
     const int steps = 4 * seconds;
     for (int i = 1; i <= steps; ++i) {
         Sleep(m_Timing.RestartStep);
-        Post(WM_FIRMPROGRESS, 0, i * 100 / steps);
+        Post(WM_FIRMPROGRESS, FirmBarOnly, i * 100 / steps);
     }
     Post(WM_LAMP, 1);
 }
 
 bool TVexaComm::CheckWaitingLoader()
 {
-    // The look for a loader left waiting by a broken-off transfer comes with the firmware transfer.
-    return false;
+    SelectRate(WaitingLoaderRate);
+    Sleep(m_Timing.LoaderAnswerDelay);
+    SetLineMode(false, true, false);
+    char first = 0;
+    const std::size_t count = m_Port.Read(&first, 1);
+    SetLineMode(true, true, true);
+    if (count == 0 || first != Nak)
+        return false;
+    Post(WM_LAMP, 0);
+    m_AnswerEvent.Reset();
+    Post(WM_FIRMFILE);
+    m_AnswerEvent.Wait();
+    Post(WM_LAMP, 1);
+    return true;
 }
 
-void TVexaComm::Upload(bool)
+std::string TVexaComm::FirmwareFile()
 {
-    // The firmware transfer is not built yet: the upload request only sends its command.
+    std::lock_guard lock(m_FirmwareMutex);
+    return m_FirmwareFile;
+}
+
+void TVexaComm::Upload(bool resume)
+{
+    TUploadEnd end = TUploadEnd::NotLoaded;
+    if (std::optional<std::string> image = LoadImage(FirmwareFile())) {
+        Post(WM_LAMP, 3);
+        m_Uploading = true;
+        end = Transfer(*image, resume);
+    } // the image is released here, before the restart wait, on every path
+    if (end == TUploadEnd::Full)
+        RestartWait(m_Timing.RestartSeconds);
+    m_Uploading = false;
+    Post(WM_LAMP, 2);
+}
+
+TVexaComm::TUploadEnd TVexaComm::Transfer(const std::string& image, bool resume)
+{
+    if (resume) {
+        m_Trace.WriteLine("! ResumeUpload");
+        SetLineMode(true, true, true);
+    } else {
+        Sleep(m_Timing.LoaderAnswerDelay);
+        char buffer[LoaderReadChunk];
+        const std::size_t count = m_Port.Read(buffer, sizeof buffer);
+        const std::string_view question(buffer, count);
+        m_Trace.WriteLine("< " + std::string(question));
+        if (!OffersLoader(question))
+            return TUploadEnd::Short;
+        m_Port.Write(std::string_view(&LoaderYes, 1));
+        m_Trace.WriteLine("> " + std::string(1, LoaderYes));
+    }
+    if (ReadLoaderByte(std::string_view(&Nak, 1), {}) != Nak)
+        return TUploadEnd::Full;
+
+    Post(WM_FIRMPROGRESS, FirmTransfer, 0);
+    const std::string answers{Ack, Nak};
+    for (uint32_t n = 1; uint64_t{n} * BlockSize <= image.size(); ++n) {
+        const std::string frame = BlockFrame(image, n);
+        // Eleven answers for one block end the transfer, an ACK to the eleventh sending included: the
+        // loader's own count of tries is then spent, and it waits to be given the image again.
+        for (uint32_t sending = 1;; ++sending) {
+            m_Port.Write(frame);
+            const std::optional<char> answer = ReadLoaderByte(answers, " {" + std::to_string(n) + "}");
+            if (!answer || sending == LoaderSendings)
+                return TUploadEnd::Full;
+            if (*answer == Ack)
+                break;
+        }
+        Post(WM_FIRMPROGRESS, FirmBarOnly, BlockPercent(n, image.size()));
+    }
+
+    for (uint32_t sending = 1; sending <= LoaderSendings; ++sending) {
+        m_Port.Write(std::string_view(&Eot, 1));
+        m_Trace.WriteLine("> " + std::string(1, Eot));
+        const std::optional<char> answer = ReadLoaderByte(answers, {});
+        if (!answer || *answer == Ack)
+            break;
+    }
+    return TUploadEnd::Full;
+}
+
+std::optional<char> TVexaComm::ReadLoaderByte(std::string_view wanted, const std::string& traceSuffix)
+{
+    // Only the last byte of a read counts. Bytes that never end in one of the wanted ones count as
+    // silence once the read time-out has passed, so a chattering line cannot hold the worker here.
+    const auto deadline = std::chrono::steady_clock::now() + m_Timing.ReadTimeout;
+    char buffer[LoaderReadChunk];
+    for (;;) {
+        const std::size_t count = m_Port.Read(buffer, sizeof buffer, deadline);
+        if (count == 0)
+            return std::nullopt;
+        const char last = buffer[count - 1];
+        m_Trace.WriteLine("< " + std::string(1, last) + traceSuffix);
+        if (wanted.find(last) != std::string_view::npos)
+            return last;
+    }
 }

@@ -66,6 +66,13 @@ private:
         Retry,
         Ignore
     };
+    // How a transfer ended: which clean-up follows.
+    enum class TUploadEnd
+    {
+        NotLoaded, // the image could not be loaded: nothing was sent
+        Short,     // the device did not offer its loader
+        Full       // the loader was asked for the image: the device restarts
+    };
 
     TVexaComm(const TLinkConfig& config, TMessageSink& sink);
     bool StartWorker();
@@ -89,9 +96,13 @@ private:
     void SetRate(uint32_t rate);
     void SelectRate(uint32_t rate);
     void RestartWait(int seconds);
-    // The firmware transfer's entry points; the transfer itself is not built yet.
     bool CheckWaitingLoader();
     void Upload(bool resume);
+    TUploadEnd Transfer(const std::string& image, bool resume);
+    // The last byte of the next read that ends in one of wanted, each read's last byte traced with the
+    // suffix; nothing after the read time-out.
+    std::optional<char> ReadLoaderByte(std::string_view wanted, const std::string& traceSuffix);
+    std::string FirmwareFile();
 
     const TLinkTiming m_Timing;
     TMessageSink& m_Sink;

@@ -199,6 +199,7 @@ void TPeer::WritePending()
 void TRecordingSink::Post(TLinkMessage message)
 {
     std::lock_guard lock(m_Mutex);
+    m_Posted.emplace_back(message.Msg, message.Mp1, message.Mp2);
     m_Pending.push_back(std::move(message));
     m_Arrived.notify_all();
 }
@@ -223,4 +224,10 @@ std::vector<std::pair<uint32_t, intptr_t>> TRecordingSink::Taken() const
 {
     std::lock_guard lock(m_Mutex);
     return m_Taken;
+}
+
+std::vector<std::tuple<uint32_t, intptr_t, intptr_t>> TRecordingSink::Posted() const
+{
+    std::lock_guard lock(m_Mutex);
+    return m_Posted;
 }

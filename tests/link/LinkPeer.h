@@ -12,6 +12,7 @@
 #include <string>
 #include <termios.h>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "LinkMessages.h"
@@ -80,12 +81,15 @@ public:
                                         std::chrono::milliseconds timeout = std::chrono::seconds(10));
     // Every message taken so far, as (number, mp1).
     std::vector<std::pair<uint32_t, intptr_t>> Taken() const;
+    // Every message posted so far, taken or not, as (number, mp1, mp2).
+    std::vector<std::tuple<uint32_t, intptr_t, intptr_t>> Posted() const;
 
 private:
     mutable std::mutex m_Mutex;
     std::condition_variable m_Arrived;
     std::deque<TLinkMessage> m_Pending;
     std::vector<std::pair<uint32_t, intptr_t>> m_Taken;
+    std::vector<std::tuple<uint32_t, intptr_t, intptr_t>> m_Posted;
 };
 
 // Answers "AT" with OK at the device's rate, as the rate search expects.

@@ -74,7 +74,8 @@ private slots:
         rig.Link->SendCommand(nullptr, 2000, "");
         rig.Link->Resume();
 
-        for (uint32_t rate : {230400u, 115200u, 57600u, 38400u, 19200u}) {
+        // First the look for a waiting loader at its rate, then the search from the top.
+        for (uint32_t rate : {38400u, 230400u, 115200u, 57600u, 38400u, 19200u}) {
             const auto baud = rig.Sink.WaitFor(WM_BAUDRATE);
             QVERIFY(baud);
             QCOMPARE(baud->Mp1, static_cast<intptr_t>(rate));
@@ -90,7 +91,7 @@ private slots:
 
         // No further rate was tried once the device answered, and every request sat between lamp on/off.
         const auto taken = rig.Sink.Taken();
-        QCOMPARE(std::count_if(taken.begin(), taken.end(), [](auto m) { return m.first == WM_BAUDRATE; }), 5);
+        QCOMPARE(std::count_if(taken.begin(), taken.end(), [](auto m) { return m.first == WM_BAUDRATE; }), 6);
         std::vector<intptr_t> lamps;
         for (const auto& [msg, mp1] : taken)
             if (msg == WM_LAMP || msg == WM_REQUESTDONE)
@@ -114,8 +115,8 @@ private slots:
         for (const auto& [msg, mp1] : rig.Sink.Taken())
             if (msg == WM_BAUDRATE)
                 rates.push_back(mp1);
-        QCOMPARE(rates, (std::vector<intptr_t>{230400, 115200, 57600, 38400, 19200, 9600, 4800, 2400, 1200,
-                                               600, 300}));
+        QCOMPARE(rates, (std::vector<intptr_t>{38400, 230400, 115200, 57600, 38400, 19200, 9600, 4800, 2400,
+                                               1200, 600, 300}));
         QCOMPARE(rig.Peer.Count("AT"), 11);
     }
 
@@ -150,7 +151,7 @@ private slots:
         const QByteArray trace = rig.TraceText();
         const QByteArray rule(45, '-');
         QVERIFY(trace.startsWith(rule + "\r\nVEXA.EXE 1.0 trace file: "));
-        QVERIFY(trace.contains("\r\n" + rule + "\r\n* 230400\r\n> \r\n> AT\r\n\r\n"));
+        QVERIFY(trace.contains("\r\n" + rule + "\r\n* 38400\r\n* 230400\r\n> \r\n> AT\r\n\r\n"));
         QVERIFY(trace.contains("Combo_Port1Berecht\r\n> AT&HP\"9911/1?\"\r\n"
                                "! Timeout\r\n! Retry\r\n> AT&HP\"9911/1?\"\r\n"
                                "! Timeout\r\n! Retry\r\n> AT&HP\"9911/1?\"\r\n"

@@ -1,0 +1,169 @@
+#include "TFirmwarePage.h"
+
+#include "Dialogs.h"
+#include "FatalEnd.h"
+#include "LinkMessages.h"
+#include "TControlBinding.h"
+#include "TDeviceRequests.h"
+#include "TWindowState.h"
+#include "VexaComm.h"
+#include "XmodemFrame.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTabWidget>
+
+namespace {
+
+// Below this rate an image takes too long for the device's loader.
+constexpr uint32_t MinUploadRate = 38400;
+
+const QString RateTooLow = QStringLiteral("Übertragungsrate sollte mind. 38400 Baud sein");
+const QString UpdateQuestion =
+    QStringLiteral("Firmware-Update unterbricht alle Verbindungen. \r\n Update durchführen?");
+const QString ResetQuestion = QStringLiteral("Geräte-Konfiguration wird komplett gelöscht. \r\n Fortsetzen?");
+const QString ResetWarning = QStringLiteral("Wirklich alle Konfigurationsdaten löschen?");
+const QString PhaseIdle = QStringLiteral(".");
+const QString PhaseTransfer = QStringLiteral("Datenübertragung ...");
+const QString PhaseRestart = QStringLiteral("Neustart ...");
+
+} // namespace
+
+std::optional<QString> TFirmwarePage::ImageFault(const QString& path)
+{
+    const QFileInfo info(path);
+    const QString name = QStringLiteral("\r\n") + info.fileName();
+    if (!info.isFile())
+        return QStringLiteral("Firmware-Datei nicht gefunden:") + name;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("Firmware-Datei nicht lesbar:") + name;
+    if (file.size() == 0)
+        return QStringLiteral("Firmware-Datei ist leer:") + name;
+    if (!SendableSize(PaddedSize(static_cast<uint64_t>(file.size()))))
+        return QStringLiteral("Firmware-Datei ist größer als %1 Bytes:").arg(MaxImageSize) + name;
+    return std::nullopt;
+}
+
+void TFirmwarePage::Button_FirmOnClick(QObject* sender)
+{
+    auto* button = static_cast<QPushButton*>(sender);
+    SetButtonsEnabled(false);
+    if (!Confirmed(*button)) {
+        SetButtonsEnabled(true);
+        return;
+    }
+    m_State.Link->SendCommand(button, button->property("tag").toInt(), QString());
+    // The device restarts before its numbers are read again; until then no MSN answer rebuilds rows.
+    m_State.MsnRowsEnabled = false;
+    for (QWidget* first : m_State.RulFirst) {
+        for (QWidget* control = first; control;) {
+            TBinding* binding = m_State.BindingOf(control);
+            control->setVisible(false);
+            binding->Arg.clear();
+            control = binding->Next;
+        }
+    }
+    for (QWidget* control = m_State.BoundFirst; control;) {
+        TBinding* binding = m_State.BindingOf(control);
+        m_Binding.RequestValue(control, *binding);
+        if (binding->IsMsn) {
+            binding->Value.clear();
+            static_cast<QLineEdit*>(control)->clear();
+        }
+        control->setEnabled(false);
+        control = binding->Next;
+    }
+    m_State.Link->SendCommand(button, MarkerTag, QString());
+}
+
+bool TFirmwarePage::Confirmed(const QPushButton& button)
+{
+    TDialogs& dialogs = *m_State.Dialogs;
+    if (&button == &m_Controls.Reset)
+        return dialogs.Ask(TBoxKind::Confirm, ResetQuestion, TButtonSet::OkCancel) == TButton::Ok &&
+               dialogs.Ask(TBoxKind::Warning, ResetWarning, TButtonSet::YesNo) == TButton::Yes;
+
+    if (m_State.CurrentBaud < MinUploadRate) {
+        dialogs.Ask(TBoxKind::Error, RateTooLow, TButtonSet::Ok);
+        return false;
+    }
+    if (dialogs.Ask(TBoxKind::Confirm, UpdateQuestion, TButtonSet::OkCancel) != TButton::Ok)
+        return false;
+    const std::optional<QString> file = dialogs.ChooseFile(m_LastFile);
+    if (!file)
+        return false;
+    m_LastFile = *file;
+    // The device would be left at its loader's question by a file the worker cannot send.
+    if (const std::optional<QString> fault = ImageFault(*file)) {
+        dialogs.Ask(TBoxKind::Error, *fault, TButtonSet::Ok);
+        return false;
+    }
+    SetFirmwareFile(*file);
+    return true;
+}
+
+void TFirmwarePage::SetButtonsEnabled(bool enabled)
+{
+    m_Controls.Upload.setEnabled(enabled);
+    m_Controls.Reset.setEnabled(enabled);
+}
+
+void TFirmwarePage::SetFirmwareFile(const QString& path)
+{
+    m_State.Link->Link().SetFirmwareFile(QFile::encodeName(path).toStdString());
+}
+
+bool TFirmwarePage::Owns(const QObject* control) const
+{
+    return control == &m_Controls.Upload || control == &m_Controls.Reset;
+}
+
+void TFirmwarePage::WMRequestDone(const TRequest& request)
+{
+    if (request.ParamTag != MarkerTag) {
+        m_State.MsnRowsEnabled = true;
+        return;
+    }
+    // Behind the worker's own progress messages still waiting: the page ends idle.
+    TLinkMessage idle;
+    idle.Msg = WM_FIRMPROGRESS;
+    idle.Mp1 = FirmIdle;
+    m_PostToWindow(std::move(idle));
+    SetButtonsEnabled(true);
+}
+
+void TFirmwarePage::WMFirmProgress(intptr_t phase, intptr_t position)
+{
+    switch (phase) {
+    case FirmIdle:
+        m_Controls.Phase.setText(PhaseIdle);
+        break;
+    case FirmTransfer:
+        m_Controls.Phase.setText(PhaseTransfer);
+        m_Controls.Notebook.setCurrentWidget(&m_Controls.Page);
+        break;
+    case FirmRestart:
+        m_Controls.Phase.setText(PhaseRestart);
+        m_Controls.Notebook.setCurrentWidget(&m_Controls.Page);
+        break;
+    default:
+        break;
+    }
+    if (m_Controls.Bar.value() != position)
+        m_Controls.Bar.setValue(static_cast<int>(position));
+}
+
+void TFirmwarePage::WMFirmFile()
+{
+    const std::optional<QString> file = m_State.Dialogs->ChooseFile(m_LastFile);
+    if (!file)
+        EndAtOnce();
+    m_LastFile = *file;
+    SetFirmwareFile(*file);
+    m_State.Link->Link().Continue();
+}

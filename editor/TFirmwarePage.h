@@ -1,0 +1,64 @@
+#pragma once
+// The page "Firmware": the update and the factory reset with their questions, the re-read of every
+// setting that follows them, the worker's progress, and its wish for an image file at start-up.
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+class QLabel;
+class QObject;
+class QProgressBar;
+class QPushButton;
+class QTabWidget;
+class QWidget;
+class TControlBinding;
+struct TLinkMessage;
+struct TRequest;
+struct TWindowState;
+
+// What the page's parts of the form are.
+struct TFirmwareControls
+{
+    QTabWidget& Notebook;
+    QWidget& Page;
+    QPushButton& Upload;
+    QPushButton& Reset;
+    QProgressBar& Bar;
+    QLabel& Phase;
+};
+
+class TFirmwarePage
+{
+public:
+    // postToWindow: posts a message to the window itself, behind those already waiting.
+    TFirmwarePage(TWindowState& state, TControlBinding& binding, const TFirmwareControls& controls,
+                  std::function<void(TLinkMessage)> postToWindow)
+        : m_State(state), m_Binding(binding), m_Controls(controls), m_PostToWindow(std::move(postToWindow))
+    {
+    }
+
+    void Button_FirmOnClick(QObject* sender);
+    void WMFirmProgress(intptr_t phase, intptr_t position);
+    void WMFirmFile();
+
+    // The control is one of the page's two buttons, whose answers WMRequestDone takes.
+    bool Owns(const QObject* control) const;
+    void WMRequestDone(const TRequest& request);
+
+    // What is wrong with an image file for the device's loader, in words for the user; nothing when
+    // it can be sent.
+    static std::optional<QString> ImageFault(const QString& path);
+
+private:
+    // The questions, the rate check and the file choice; true when the action goes ahead.
+    bool Confirmed(const QPushButton& button);
+    void SetButtonsEnabled(bool enabled);
+    void SetFirmwareFile(const QString& path);
+
+    TWindowState& m_State;
+    TControlBinding& m_Binding;
+    TFirmwareControls m_Controls;
+    std::function<void(TLinkMessage)> m_PostToWindow;
+    QString m_LastFile; // the file dialog opens at the file chosen last
+};

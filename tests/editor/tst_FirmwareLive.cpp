@@ -1,0 +1,283 @@
+// The firmware page against quorvan-sim: update, factory reset, the refusals before anything is sent,
+// a transfer the device breaks off, and a loader left waiting from an earlier run.
+#include "LiveWindow.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QtTest>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// An image whose first bytes name the version the simulated device reports once it runs it.
+QByteArray Image(const QByteArray& version, int size)
+{
+    QByteArray image = "QVFW:" + version + '\0';
+    image.resize(size, '\x5A');
+    return image;
+}
+
+QString WriteFile(const QTemporaryDir& dir, const QString& name, const QByteArray& content)
+{
+    QFile file(dir.filePath(name));
+    file.open(QIODevice::WriteOnly);
+    file.write(content);
+    return file.fileName();
+}
+
+// What the page showed at each step of its bar.
+struct TStep
+{
+    QString Phase;
+    QString Page;
+    TLed::TLedColor Lamp;
+};
+
+} // namespace
+
+class TestFirmwareLive : public QObject
+{
+    Q_OBJECT
+
+private:
+    static bool Idle(const TLive& live)
+    {
+        return live.Filled() && live.Get<QPushButton>("Button_FirmUpload")->isEnabled() &&
+               live.Get<QLabel>("Label_Progress")->text() == QStringLiteral(".") &&
+               live.Get<QProgressBar>("Progress_Firmware")->value() == 0;
+    }
+
+private slots:
+    void updateRereadsEverySetting()
+    {
+        QTemporaryDir dir;
+        const QString received = dir.filePath("received.bin");
+        TLive live;
+        // Paced at 38400 bit/s, ten blocks take long enough to try closing the window meanwhile.
+        QVERIFY(live.Start({"--pace", "--image", received}));
+        QVERIFY(live.WaitFilled());
+        const QString msn = live.Get<QLineEdit>("Edit_Port1_isMSN")->text();
+        QVERIFY(!msn.isEmpty());
+        QVERIFY(!live.Get<QLabel>("Label_MSN_isRul1")->isHidden());
+
+        const QByteArray image = Image("Test 9.99", 10 * 1024 - 100);
+        const QString file = WriteFile(dir, "new.bin", image);
+        live.Dialogs.QueueAnswer(TButton::Ok);
+        live.Dialogs.QueueFile(file);
+        auto* upload = live.Get<QPushButton>("Button_FirmUpload");
+        auto* bar = live.Get<QProgressBar>("Progress_Firmware");
+        auto* notebook = live.Get<QTabWidget>("Notebook_Vexa");
+        QList<TStep> steps;
+        connect(bar, &QProgressBar::valueChanged, this, [&] {
+            steps.append({live.Get<QLabel>("Label_Progress")->text(), notebook->currentWidget()->objectName(),
+                          live.Get<TLed>("Led_Vexa")->LedColor()});
+        });
+        notebook->setCurrentIndex(0);
+        const qsizetype before = live.Commands().size();
+        upload->click();
+
+        // At once: both buttons off, the rows hidden, the MSN fields emptied, every control waiting.
+        QVERIFY(!upload->isEnabled());
+        QVERIFY(!live.Get<QPushButton>("Button_Reset")->isEnabled());
+        QVERIFY(live.Get<QLineEdit>("Edit_Port1_isMSN")->text().isEmpty());
+        QVERIFY(!live.Get<QLineEdit>("Edit_Port1_isMSN")->isEnabled());
+        QVERIFY(live.Get<QLabel>("Label_MSN_isRul1")->isHidden());
+
+        // Closing during the transfer is asked; No keeps the window and the transfer.
+        QVERIFY(QTest::qWaitFor([&] { return bar->value() > 0 && bar->value() < 100; }, 20000));
+        live.Dialogs.QueueAnswer(TButton::No);
+        QVERIFY(!live.Window->close());
+        QVERIFY(live.Window->isVisible());
+        QCOMPARE(live.Dialogs.Asked().last().Kind, TBoxKind::Warning);
+        QVERIFY(live.Dialogs.Asked().last().Text.startsWith("Unterbrechung eines Firmware-Uploads"));
+
+        QVERIFY(QTest::qWaitFor([&] { return Idle(live); }, 60000));
+        QCOMPARE(live.Dialogs.FileRequests(), QStringList({QString()}));
+        QCOMPARE(live.Dialogs.Asked().first().Text,
+                 QStringLiteral("Firmware-Update unterbricht alle Verbindungen. \r\n Update durchführen?"));
+        QCOMPARE(live.Get<QLabel>("Label_Version")->text(), QStringLiteral("Test 9.99"));
+        QCOMPARE(live.Get<QLineEdit>("Edit_Port1_isMSN")->text(), msn);
+        QVERIFY(!live.Get<QLabel>("Label_MSN_isRul1")->isHidden());
+        QCOMPARE(live.Get<TLed>("Led_Vexa")->LedColor(), TLed::lcGreen);
+
+        // The sim took the image whole; the request order: update, every control, then the marker.
+        QFile taken(received);
+        QVERIFY(taken.open(QIODevice::ReadOnly));
+        QCOMPARE(taken.readAll(), image + QByteArray(100, '\0'));
+        const QStringList commands = live.CommandsSince(before);
+        QCOMPARE(commands.first(), QStringLiteral("ATUPX"));
+        // The version is the last bound control; the marker follows it (then the rebuilt rows' reads).
+        const qsizetype version = commands.indexOf(QStringLiteral("ATI0"));
+        QVERIFY(version > commands.indexOf(QStringLiteral("AT&F")));
+        QCOMPARE(commands.at(version + 1), QStringLiteral("AT"));
+
+        // The bar's story: ten blocks of the transfer on the firmware page, the restart, then idle.
+        QVERIFY(!steps.isEmpty());
+        QCOMPARE(steps.first().Phase, QStringLiteral("Datenübertragung ..."));
+        QCOMPARE(steps.first().Page, QStringLiteral("Page_Firmware"));
+        QCOMPARE(steps.first().Lamp, TLed::lcRed);
+        const auto restart = std::find_if(steps.begin(), steps.end(), [](const TStep& s) {
+            return s.Phase == QStringLiteral("Neustart ...");
+        });
+        QVERIFY(restart != steps.end());
+        QCOMPARE(restart - steps.begin(), 10); // one step per block, then the restart's first step
+        QCOMPARE(restart->Lamp, TLed::lcRed);
+        QCOMPARE(steps.last().Phase, QStringLiteral("."));
+
+        // The next update's dialog starts at the file chosen now.
+        live.Dialogs.QueueAnswer(TButton::Ok);
+        upload->click();
+        QCOMPARE(live.Dialogs.FileRequests().last(), file);
+        QVERIFY(upload->isEnabled());
+    }
+
+    // Every refusal before the request: nothing is sent and both buttons come back.
+    void refusedBeforeAnythingIsSent()
+    {
+        QTemporaryDir dir;
+        TLive live;
+        QVERIFY(live.Start());
+        QVERIFY(live.WaitFilled());
+        const QString empty = WriteFile(dir, "empty.bin", {});
+        const QString large = WriteFile(dir, "large.bin", QByteArray(2097153, '\1'));
+        const QString unreadable = WriteFile(dir, "locked.bin", "x");
+        QFile::setPermissions(unreadable, QFileDevice::WriteOwner);
+
+        struct TCase
+        {
+            const char* Button;
+            QList<TButton> Answers;
+            std::optional<QString> File;
+            QString Error; // the start of the error box's text; empty when none
+        };
+        QList<TCase> cases = {
+            {"Button_Reset", {TButton::Cancel}, {}, {}},
+            {"Button_Reset", {TButton::Ok, TButton::No}, {}, {}},
+            {"Button_FirmUpload", {TButton::Cancel}, {}, {}},
+            {"Button_FirmUpload", {TButton::Ok}, std::nullopt, {}},
+            {"Button_FirmUpload",
+             {TButton::Ok, TButton::Ok},
+             dir.filePath("missing.bin"),
+             "Firmware-Datei nicht gefunden"},
+            {"Button_FirmUpload", {TButton::Ok, TButton::Ok}, empty, "Firmware-Datei ist leer"},
+            {"Button_FirmUpload",
+             {TButton::Ok, TButton::Ok},
+             large,
+             "Firmware-Datei ist größer als 2097152 Bytes"},
+        };
+        if (!QFile(unreadable).open(QIODevice::ReadOnly)) // root reads any file
+            cases.append(
+                {"Button_FirmUpload", {TButton::Ok, TButton::Ok}, unreadable, "Firmware-Datei nicht lesbar"});
+        const qsizetype before = live.Commands().size();
+        for (const TCase& c : cases) {
+            for (TButton answer : c.Answers)
+                live.Dialogs.QueueAnswer(answer);
+            if (QString(c.Button) == "Button_FirmUpload" && c.Answers.first() == TButton::Ok)
+                live.Dialogs.QueueFile(c.File);
+            const qsizetype asked = live.Dialogs.Asked().size();
+            live.Get<QPushButton>(c.Button)->click();
+            QVERIFY2(live.Get<QPushButton>("Button_FirmUpload")->isEnabled(), c.Button);
+            QVERIFY(live.Get<QPushButton>("Button_Reset")->isEnabled());
+            const TScriptedDialogs::TAsked last = live.Dialogs.Asked().last();
+            QCOMPARE(live.Dialogs.Asked().size(), asked + c.Answers.size());
+            if (!c.Error.isEmpty()) {
+                QCOMPARE(last.Kind, TBoxKind::Error);
+                QCOMPARE(last.Buttons, TButtonSet::Ok);
+                QVERIFY2(last.Text.startsWith(c.Error), qPrintable(last.Text));
+            }
+        }
+        QTest::qWait(200);
+        QCOMPARE(live.CommandsSince(before), QStringList());
+        QVERIFY(Idle(live));
+    }
+
+    // After the reset the device talks at 9600 bit/s: an update is refused until the rate is raised.
+    void resetThenUpdateNeedsTheRateRaised()
+    {
+        TLive live;
+        QVERIFY(live.Start());
+        QVERIFY(live.WaitFilled());
+        live.Get<QLineEdit>("Edit_Port1_isMSN")->setText("1234");
+        live.Leave(live.Get<QLineEdit>("Edit_Port1_isMSN"));
+        QVERIFY(QTest::qWaitFor([&] { return live.Filled(); }, 10000));
+
+        live.Dialogs.QueueAnswer(TButton::Ok);
+        live.Dialogs.QueueAnswer(TButton::Yes);
+        const qsizetype before = live.Commands().size();
+        live.Get<QPushButton>("Button_Reset")->click();
+        QVERIFY(QTest::qWaitFor([&] { return Idle(live); }, 30000));
+        QCOMPARE(live.CommandsSince(before).first(), QStringLiteral("AT&HU"));
+        QCOMPARE(live.Get<QComboBox>("Combo_BaudRate")->currentText(), QStringLiteral("9600"));
+        QVERIFY(live.Get<QLineEdit>("Edit_Port1_isMSN")->text() != QStringLiteral("1234"));
+        QCOMPARE(live.Dialogs.Asked().at(1).Kind, TBoxKind::Warning);
+        QCOMPARE(live.Dialogs.Asked().at(1).Text,
+                 QStringLiteral("Wirklich alle Konfigurationsdaten löschen?"));
+
+        const qsizetype asked = live.Dialogs.Asked().size();
+        live.Get<QPushButton>("Button_FirmUpload")->click();
+        QCOMPARE(live.Dialogs.Asked().size(), asked + 1);
+        QCOMPARE(live.Dialogs.Asked().last().Text,
+                 QStringLiteral("Übertragungsrate sollte mind. 38400 Baud sein"));
+        QCOMPARE(live.Dialogs.Asked().last().Kind, TBoxKind::Error);
+        QVERIFY(live.Get<QPushButton>("Button_FirmUpload")->isEnabled());
+
+        auto* rates = live.Get<QComboBox>("Combo_BaudRate");
+        rates->setCurrentIndex(rates->findText(QStringLiteral("38400")));
+        QVERIFY(QTest::qWaitFor([&] { return rates->isEnabled(); }, 10000));
+        live.Get<QPushButton>("Button_FirmUpload")->click(); // now asked, and declined
+        QVERIFY(live.Dialogs.Asked().last().Text.startsWith("Firmware-Update unterbricht"));
+    }
+
+    // The loader falls silent after the first block: the clean-up, then the "AT" meets only the
+    // loader's NAKs, and the no-answer box names the update button.
+    void brokenTransferAsksTheUser()
+    {
+        QTemporaryDir dir;
+        TLive live;
+        live.SetReadTimeout(1s);
+        QVERIFY(live.Start(
+            {"--fault-stop-after-block", "1", "--loader-timeout-ms", "500", "--nak-interval-ms", "200"}));
+        QVERIFY(live.WaitFilled());
+        live.Dialogs.QueueAnswer(TButton::Ok);
+        live.Dialogs.QueueFile(WriteFile(dir, "new.bin", Image("Test 1", 3000)));
+        live.Get<QPushButton>("Button_FirmUpload")->click();
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                const auto& asked = live.Dialogs.Asked();
+                return asked.size() > 1 && asked.last().Text.contains(QStringLiteral("(Button_FirmUpload)"));
+            },
+            30000));
+        QCOMPARE(live.Dialogs.Asked().last().Buttons, TButtonSet::AbortRetryIgnore);
+        QCOMPARE(live.Get<TLed>("Led_Vexa")->LedColor(), TLed::lcGreen);
+        QVERIFY(!live.Window->findChild<QPushButton*>("Button_FirmUpload")->isEnabled());
+    }
+
+    // A loader left waiting by an earlier run: the file is asked for at start, the image sent again
+    // from its first block, and the window then fills as usual.
+    void waitingLoaderIsResumedAtStart()
+    {
+        QTemporaryDir dir;
+        const QString state = dir.filePath("state.json");
+        QFile stateFile(state);
+        QVERIFY(stateFile.open(QIODevice::WriteOnly));
+        stateFile.write(R"({"loaderWaiting": true, "returnRate": 38400})");
+        stateFile.close();
+        const QString file = WriteFile(dir, "resume.bin", Image("Resumed 1.0", 4096));
+        TLive live;
+        live.Dialogs.QueueFile(file);
+        QVERIFY(live.Start({"--state", state, "--nak-interval-ms", "100"})); // a NAK within the look
+        QVERIFY(live.WaitFilled());
+        QCOMPARE(live.Dialogs.FileRequests().size(), 1);
+        QVERIFY(live.Dialogs.Asked().isEmpty()); // no other question
+        QCOMPARE(live.Get<QLabel>("Label_Version")->text(), QStringLiteral("Resumed 1.0"));
+        QCOMPARE(live.Get<QComboBox>("Combo_BaudRate")->currentText(), QStringLiteral("38400"));
+    }
+};
+
+QTEST_MAIN(TestFirmwareLive)
+#include "tst_FirmwareLive.moc"
