@@ -128,7 +128,7 @@ private:
         timing.ReadTimeout = std::chrono::milliseconds(3000);
         timing.RestartSeconds = 1;
         timing.RateSettle = std::chrono::milliseconds(100); // the device switches 50 ms after its OK
-        timing.RestartStep = std::chrono::milliseconds(25);  // 100 ms: longer than the restart
+        timing.RestartStep = std::chrono::milliseconds(25); // 100 ms: longer than the restart
         // The loader's question must be there when it is read, also on a paced line.
         timing.LoaderAnswerDelay = std::chrono::milliseconds(300);
         return timing;
