@@ -23,14 +23,10 @@ public:
     {
         if (!m_Dir.isValid())
             return false;
-        simArgs << "--rate"
-                << "38400"
-                << "--calls-per-minute"
-                << "0"
-                << "--restart-ms"
-                << "50"
-                << "--log" << LogPath();
-        if (!m_Sim.Start(simArgs))
+        // The caller's arguments come last, so they win over these.
+        QStringList args = {"--rate", "38400",  "--calls-per-minute", "0", "--restart-ms", "50",
+                            "--log",  LogPath()};
+        if (!m_Sim.Start(args + simArgs))
             return false;
         Values.PortName = m_Sim.Path();
         Values.CurrencyText = QStringLiteral("Pf");
@@ -44,14 +40,7 @@ public:
                 TLinkConfig config;
                 config.DevicePath = device;
                 config.TraceEnabled = &Values.TraceEnabled;
-                config.Timing = ShortTiming();
-                config.Timing.ReadTimeout = m_ReadTimeout;
-                config.Timing.RestartSeconds = 1;
-                config.Timing.RateSettle =
-                    std::chrono::milliseconds(100); // the device switches 50 ms after its OK
-                config.Timing.RestartStep = std::chrono::milliseconds(25); // 100 ms: longer than the restart
-                // The loader's question must be there when it is read, also on a paced line.
-                config.Timing.LoaderAnswerDelay = std::chrono::milliseconds(300);
+                config.Timing = m_Timing;
                 return TVexaComm::Create(config, sink);
             },
             SettingsPath());
@@ -120,16 +109,28 @@ public:
     }
 
     QString SettingsPath() const { return m_Dir.filePath(QStringLiteral("vexa.INI")); }
-    void SetReadTimeout(std::chrono::milliseconds timeout) { m_ReadTimeout = timeout; }
+    void SetReadTimeout(std::chrono::milliseconds timeout) { m_Timing.ReadTimeout = timeout; }
+    // The link's timings as a whole, for runs that need the real ones.
+    void SetTiming(const TLinkTiming& timing) { m_Timing = timing; }
 
     TStartupValues Values;
     TScriptedDialogs Dialogs;
     std::unique_ptr<TRahmen> Window;
 
-private:
+    // The simulator's record of both directions of the line.
     QString LogPath() const { return m_Dir.filePath(QStringLiteral("sim.log")); }
 
+private:
     QTemporaryDir m_Dir;
     TSimProcess m_Sim;
-    std::chrono::milliseconds m_ReadTimeout{3000};
+    TLinkTiming m_Timing = [] {
+        TLinkTiming timing = ShortTiming();
+        timing.ReadTimeout = std::chrono::milliseconds(3000);
+        timing.RestartSeconds = 1;
+        timing.RateSettle = std::chrono::milliseconds(100); // the device switches 50 ms after its OK
+        timing.RestartStep = std::chrono::milliseconds(25); // 100 ms: longer than the restart
+        // The loader's question must be there when it is read, also on a paced line.
+        timing.LoaderAnswerDelay = std::chrono::milliseconds(300);
+        return timing;
+    }();
 };

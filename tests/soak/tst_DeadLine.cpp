@@ -1,0 +1,111 @@
+// The device's line dies in the middle of a request (the simulator is killed): the worker waits out
+// each silence without using the processor, and once the device is back on the same path a Retry
+// carries on where the link stopped, with no request lost or doubled.
+#include "SimProcess.h"
+#include "SoakLink.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+#include <csignal>
+#include <ctime>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr int Requests = 40;
+constexpr std::size_t DoneBeforeDeath = 10;
+constexpr int DeadSilences = 3;
+
+std::chrono::duration<double> ProcessCpu()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
+
+} // namespace
+
+class TstDeadLine : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void deviceKilledThenBack()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("quorvan"));
+        // The answer comes a little after the echo, so the device dies with a request under way.
+        const QStringList device = {"--link",
+                                    path,
+                                    "--state",
+                                    dir.filePath(QStringLiteral("state.json")),
+                                    "--rate",
+                                    "38400",
+                                    "--calls-per-minute",
+                                    "0",
+                                    "--fault-answer-delay-ms",
+                                    "50"};
+        auto sim = std::make_unique<TSimProcess>();
+        QVERIFY(sim->Start(device));
+
+        std::atomic<bool> trace = false;
+        TSoakSink sink;
+        TLinkConfig config;
+        config.DevicePath = path.toStdString();
+        config.TraceEnabled = &trace;
+        config.Timing = SoakTiming();
+        auto link = TVexaComm::Create(config, sink);
+        QVERIFY(link);
+        const std::vector<TExpected> expected = QueueRounds(*link, Requests);
+        link->Resume();
+
+        std::size_t done = 0;
+        std::string why;
+        const auto take = [&](uint32_t msg) {
+            for (;;) {
+                std::optional<TLinkMessage> message = sink.Next(10s);
+                if (!message)
+                    return false;
+                if (message->Msg == WM_REQUESTDONE) {
+                    if (done >= expected.size() || !Matches(*message->Request, expected[done], done, why))
+                        return false;
+                    ++done;
+                }
+                if (message->Msg == msg)
+                    return message->Msg != WM_LINKERROR || message->Mp1 == 0;
+            }
+        };
+        while (done < DoneBeforeDeath)
+            QVERIFY2(take(WM_REQUESTDONE), why.c_str());
+        ::kill(static_cast<pid_t>(sim->Pid()), SIGKILL);
+        sim.reset();
+
+        // Silence after silence on a dead line, each answered Retry: the worker sleeps through them.
+        QVERIFY2(take(WM_LINKERROR), why.c_str());
+        const auto wallBefore = std::chrono::steady_clock::now();
+        const auto cpuBefore = ProcessCpu();
+        for (int i = 0; i < DeadSilences; ++i) {
+            link->SetIgnoreChosen(false);
+            link->Continue();
+            QVERIFY2(take(WM_LINKERROR), why.c_str());
+        }
+        const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - wallBefore;
+        QVERIFY2(ProcessCpu() - cpuBefore < wall / 2, "the worker spins on a dead line");
+        const std::size_t doneWhileDead = done;
+        QCOMPARE(doneWhileDead, DoneBeforeDeath);
+
+        // The device is back on the same path: Retry opens it again and the queue is served on.
+        sim = std::make_unique<TSimProcess>();
+        QVERIFY(sim->Start(device));
+        link->SetIgnoreChosen(false);
+        link->Continue();
+        while (done < expected.size())
+            QVERIFY2(take(WM_REQUESTDONE), why.c_str());
+        for (std::optional<TLinkMessage> message; (message = sink.Next(config.Timing.ReadTimeout * 2));)
+            QVERIFY(message->Msg != WM_REQUESTDONE);
+    }
+};
+
+QTEST_GUILESS_MAIN(TstDeadLine)
+#include "tst_DeadLine.moc"
