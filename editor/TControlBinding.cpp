@@ -272,8 +272,13 @@ void TControlBinding::UpdateRulRows()
         }
         ++row;
     }
-    for (; row < RulRowCount; ++row) {
-        for (QWidget* rowControl = m_State.RulFirst[row]; rowControl;) {
+    HideRulRows(row);
+}
+
+void TControlBinding::HideRulRows(int fromRow)
+{
+    for (int row = fromRow; row < RulRowCount; ++row) {
+        for (QWidget* rowControl = m_State.RulFirst[static_cast<size_t>(row)]; rowControl;) {
             TBinding* binding = m_State.BindingOf(rowControl);
             binding->Arg.clear();
             rowControl->setVisible(false);

@@ -35,6 +35,8 @@ public:
 
     void DisableRulRows(const QString& msn);
     void UpdateRulRows();
+    // Empties and hides the forwarding rows from fromRow (0-based) on.
+    void HideRulRows(int fromRow);
 
 private:
     // The record of an enabled field whose text differs from its confirmed value; nothing otherwise.

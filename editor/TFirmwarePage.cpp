@@ -60,14 +60,7 @@ void TFirmwarePage::Button_FirmOnClick(QObject* sender)
     m_State.Link->SendCommand(button, button->property("tag").toInt(), QString());
     // The device restarts before its numbers are read again; until then no MSN answer rebuilds rows.
     m_State.MsnRowsEnabled = false;
-    for (QWidget* first : m_State.RulFirst) {
-        for (QWidget* control = first; control;) {
-            TBinding* binding = m_State.BindingOf(control);
-            control->setVisible(false);
-            binding->Arg.clear();
-            control = binding->Next;
-        }
-    }
+    m_Binding.HideRulRows(0);
     for (QWidget* control = m_State.BoundFirst; control;) {
         TBinding* binding = m_State.BindingOf(control);
         m_Binding.RequestValue(control, *binding);

@@ -22,22 +22,28 @@ private:
         return done && done->Request ? done->Request->Answer : std::string("<none>");
     }
 
+    // The link on the simulator, tracing off. The read time-out only bounds a failure, as the simulator
+    // answers at once; the rate wait is the real one, as the device takes a new rate some time after its OK.
+    static std::unique_ptr<TVexaComm> Connect(const TSimProcess& sim, TRecordingSink& sink)
+    {
+        static std::atomic<bool> trace = false;
+        TLinkConfig config;
+        config.DevicePath = sim.Path().toStdString();
+        config.TraceEnabled = &trace;
+        config.Timing = ShortTiming();
+        config.Timing.ReadTimeout = 3s;
+        config.Timing.RateSettle = TLinkTiming().RateSettle;
+        return TVexaComm::Create(config, sink);
+    }
+
 private slots:
     void configuresTheSimulatedDevice()
     {
         TSimProcess sim;
         QVERIFY(sim.Start({"--rate", "19200", "--restart-ms", "50", "--calls-per-minute", "0"}));
 
-        std::atomic<bool> trace = false;
         TRecordingSink sink;
-        TLinkConfig config;
-        config.DevicePath = sim.Path().toStdString();
-        config.TraceEnabled = &trace;
-        config.Timing = ShortTiming();
-        config.Timing.ReadTimeout = 3s; // only bounds a failure: the simulator answers at once
-        // The real settling time: the device takes a new rate only some time after its OK.
-        config.Timing.RateSettle = TLinkTiming().RateSettle;
-        auto link = TVexaComm::Create(config, sink);
+        auto link = Connect(sim, sink);
         QVERIFY(link);
 
         link->SendCommand(nullptr, TagStart, "");
@@ -80,14 +86,8 @@ private slots:
     {
         TSimProcess sim;
         QVERIFY(sim.Start({"--calls-per-minute", "0"}));
-        std::atomic<bool> trace = false;
         TRecordingSink sink;
-        TLinkConfig config;
-        config.DevicePath = sim.Path().toStdString();
-        config.TraceEnabled = &trace;
-        config.Timing = ShortTiming();
-        config.Timing.ReadTimeout = 3s;
-        auto link = TVexaComm::Create(config, sink);
+        auto link = Connect(sim, sink);
         QVERIFY(link);
         link->Resume();
         QVERIFY(sink.WaitFor(WM_BAUDRATE, 9600));
