@@ -9,6 +9,7 @@
 #include "CtlArgs.h"
 #include "CtlContext.h"
 #include "CtlLink.h"
+#include "ForwardingForecast.h"
 #include "KeyAccess.h"
 #include "KeyReport.h"
 
@@ -58,11 +59,71 @@ TReadConfiguration ReadConfiguration(TCtlLink& link, bool withCodeWord)
     return read;
 }
 
+// Each value is compared with what the device holds right before it is written, so a restore broken
+// off part way is finished by running it again. false when the line went silent.
+bool Restore(TCtlLink& link, const QList<std::pair<TKey, QString>>& values,
+                                      QList<TKeyRow>& rows)
+{
+    for (const auto& [key, value] : values) {
+        const TKeyValue held = ReadKey(link, key);
+        if (held.Status == TKeyStatus::Silent)
+            return false;
+        if (held.Status == TKeyStatus::Ok && held.Value == value) {
+            rows.append({key, QStringLiteral("unchanged"), value, value});
+            continue;
+        }
+        const TKeyValue written = WriteKey(link, key, value);
+        if (written.Status == TKeyStatus::Silent)
+            return false;
+        const bool ok = written.Status == TKeyStatus::Ok;
+        rows.append({key, ok ? QStringLiteral("changed") : QStringLiteral("refused"), written.Value, value,
+                     held.Value});
+    }
+    return true;
+}
+
+// What Restore would do, without writing: the forwarding of own numbers the restore itself gives or
+// takes is foreseen from the device's rules rather than read. false when the line went silent.
+bool DryRun(TCtlLink& link, const QList<std::pair<TKey, QString>>& values,
+                                     QList<TKeyRow>& rows)
+{
+    std::map<const TKeyName*, std::string> held;
+    for (const TKey& key : PlainKeys()) {
+        if (key.Entry->Kind != TKeyKind::OwnNumber)
+            continue;
+        const TKeyValue number = ReadKey(link, key);
+        if (number.Status == TKeyStatus::Silent)
+            return false;
+        held[key.Entry] = ToCp850(number.Value).value_or(std::string());
+    }
+    const TForwardingForecast forecast(held, values);
+    for (const auto& [key, value] : values) {
+        using enum TForwardingForecast::TFate;
+        const TForwardingForecast::TFate fate = key.Arg.empty() ? Kept : forecast.Fate(key.Arg);
+        if (fate == Gone) {
+            rows.append({key, QStringLiteral("would be refused"), {}, value, std::nullopt,
+                         QStringLiteral("%1 is not an own number of the device").arg(FromCp850(key.Arg))});
+            continue;
+        }
+        TKeyValue device{TKeyStatus::Ok, FreshValue(key)};
+        if (fate == Kept)
+            device = ReadKey(link, key);
+        if (device.Status == TKeyStatus::Silent)
+            return false;
+        if (device.Status == TKeyStatus::Ok && device.Value == value)
+            rows.append({key, QStringLiteral("unchanged"), value, value});
+        else
+            rows.append({key, QStringLiteral("would change"), device.Value, value, device.Value});
+    }
+    return true;
+}
+
 QString Summary(const QList<TKeyRow>& rows)
 {
     QStringList parts;
     for (const QString& outcome : {QStringLiteral("changed"), QStringLiteral("would change"),
-                                   QStringLiteral("unchanged"), QStringLiteral("refused")}) {
+                                   QStringLiteral("unchanged"), QStringLiteral("refused"),
+                                   QStringLiteral("would be refused")}) {
         const auto count = std::count_if(rows.begin(), rows.end(),
                                          [&](const TKeyRow& row) { return row.Outcome == outcome; });
         if (count > 0)
@@ -111,8 +172,9 @@ int RunBackup(TCtlContext& context, QStringList args)
 int RunRestore(TCtlContext& context, QStringList args)
 {
     const bool dryRun = TakeFlag(args, QStringLiteral("--dry-run"));
+    const bool exitCode = TakeFlag(args, QStringLiteral("--exit-code"));
     const bool clearCodeWord = TakeFlag(args, WithCodeWord);
-    if (args.size() != 1 || !StrayOption(args).isEmpty())
+    if (args.size() != 1 || !StrayOption(args).isEmpty() || (exitCode && !dryRun))
         return context.UsageError(StrayOption(args));
     // The file is checked whole before the device is touched: a bad file sends nothing.
     QString error;
@@ -121,48 +183,29 @@ int RunRestore(TCtlContext& context, QStringList args)
         context.Out().Error(error);
         return ExitBadFile;
     }
-    int exitCode = ExitDone;
-    std::unique_ptr<TCtlLink> link = context.Connect(exitCode);
+    int connected = ExitDone;
+    std::unique_ptr<TCtlLink> link = context.Connect(connected);
     if (!link)
-        return exitCode;
+        return connected;
 
-    // Each value is compared with what the device holds right before it is written, so a restore broken
-    // off part way is finished by running it again.
-    QList<TKeyRow> rows;
-    bool silent = false;
-    for (const auto& [key, value] : backup->Values) {
-        const TKeyValue held = ReadKey(*link, key);
-        if (held.Status == TKeyStatus::Silent) {
-            silent = true;
-            break;
-        }
-        if (held.Status == TKeyStatus::Ok && held.Value == value) {
-            rows.append({key, QStringLiteral("unchanged"), value, std::nullopt});
-            continue;
-        }
-        if (dryRun) {
-            rows.append({key, QStringLiteral("would change"), value, held.Value});
-            continue;
-        }
-        const TKeyValue written = WriteKey(*link, key, value);
-        if (written.Status == TKeyStatus::Silent) {
-            silent = true;
-            break;
-        }
-        const bool ok = written.Status == TKeyStatus::Ok;
-        rows.append({key, ok ? QStringLiteral("changed") : QStringLiteral("refused"),
-                     ok ? written.Value : value, held.Value});
-    }
-    PrintRows(context.Out(), rows, clearCodeWord);
-    context.Out().Line(Summary(rows));
+    QList<TKeyRow> shown;
+    const bool complete =
+        dryRun ? DryRun(*link, backup->Values, shown) : Restore(*link, backup->Values, shown);
+    PrintRows(context.Out(), shown, clearCodeWord);
+    context.Out().Line(Summary(shown));
     context.Out().Document(QJsonObject{{"device", context.DeviceJson(*link)},
                                        {"file", args.front()},
                                        {"dry_run", dryRun},
-                                       {"complete", !silent},
-                                       {"values", RowsJson(rows, clearCodeWord)}});
-    if (silent)
+                                       {"complete", complete},
+                                       {"values", RowsJson(shown, clearCodeWord)}});
+    if (!complete)
         return context.LinkLost();
-    const bool refused =
-        std::any_of(rows.begin(), rows.end(), [](const TKeyRow& row) { return row.Outcome == u"refused"; });
-    return refused ? ExitRefused : ExitDone;
+    const auto any = [&](std::initializer_list<QStringView> outcomes) {
+        return std::any_of(shown.begin(), shown.end(), [&](const TKeyRow& row) {
+            return std::find(outcomes.begin(), outcomes.end(), row.Outcome) != outcomes.end();
+        });
+    };
+    if (any({u"refused"}))
+        return ExitRefused;
+    return exitCode && any({u"would change", u"would be refused"}) ? ExitDifferences : ExitDone;
 }

@@ -78,7 +78,7 @@ int RunDetect(TCtlContext& context, QStringList args)
     // Every candidate searches at once: a port without a device takes the whole search, all rates down.
     std::vector<std::unique_ptr<TCtlLink>> links;
     for (const QString& port : args) {
-        links.push_back(TCtlLink::Open(port, context.Options().Trace, context.Options().Timing));
+        links.push_back(TCtlLink::Open(port, context.Options().Trace, context.Options().Timing.Link));
         if (links.back())
             links.back()->Begin();
     }

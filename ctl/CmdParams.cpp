@@ -1,8 +1,10 @@
 // get, set and charges: single settings by name or code.
 #include <QJsonArray>
 #include <QJsonObject>
+#include <algorithm>
 
 #include "Commands.h"
+#include "Cp850.h"
 #include "CtlArgs.h"
 #include "CtlContext.h"
 #include "CtlLink.h"
@@ -40,7 +42,7 @@ QList<TKeyRow> ReadRows(TCtlLink& link, const QList<TKey>& keys)
         if (read.Status == TKeyStatus::Silent)
             break;
         rows.append({key, read.Status == TKeyStatus::Ok ? QStringLiteral("ok") : QStringLiteral("refused"),
-                     read.Value, std::nullopt});
+                     read.Value});
     }
     return rows;
 }
@@ -51,17 +53,91 @@ int ReportValues(TCtlContext& context, const TCtlLink& link, const QList<TKeyRow
 {
     bool refused = false;
     for (const TKeyRow& row : rows) {
-        if (row.Outcome == u"ok")
-            context.Out().Line(row.Key.Name() + u'=' + Shown(row.Key, row.Value, clearCodeWord));
-        else
+        if (row.Outcome == u"refused") {
             context.Out().Error(row.Key.Name() + QStringLiteral(": refused by the device"));
-        refused |= row.Outcome != u"ok";
+            refused = true;
+            continue;
+        }
+        context.Out().Line(row.Key.Name() + u'=' + Shown(row.Key, row.Device, clearCodeWord));
+        if (!row.Note.isEmpty())
+            context.Out().Line(row.Key.Name() + QStringLiteral(": ") + row.Note);
+        refused |= row.Outcome.endsWith(u"refused");
     }
     context.Out().Document(
         QJsonObject{{"device", context.DeviceJson(link)}, {"values", RowsJson(rows, clearCodeWord)}});
     if (rows.size() < wanted)
         return context.LinkLost();
     return refused ? ExitRefused : ExitDone;
+}
+
+// Writes one value and reads it back; nothing when the line went silent. An own number that replaces
+// another also says whether the device dropped the old number's forwarding with it.
+std::optional<TKeyRow> SetOne(TCtlLink& link, const TKey& key, const QString& value)
+{
+    std::optional<TKey> oldForwarding;
+    if (key.Entry->Kind == TKeyKind::OwnNumber) {
+        const TKeyValue old = ReadKey(link, key);
+        if (old.Status == TKeyStatus::Silent)
+            return std::nullopt;
+        const std::optional<std::string> number = ToCp850(old.Value);
+        if (old.Status == TKeyStatus::Ok && number && !number->empty() && old.Value != value) {
+            const TKey forwarding = ForwardingKeys(*number).front();
+            const TKeyValue held = ReadKey(link, forwarding);
+            if (held.Status == TKeyStatus::Silent)
+                return std::nullopt;
+            if (held.Status == TKeyStatus::Ok)
+                oldForwarding = forwarding;
+        }
+    }
+    const TKeyValue written = WriteKey(link, key, value);
+    if (written.Status == TKeyStatus::Silent)
+        return std::nullopt;
+    TKeyRow row{key, written.Status == TKeyStatus::Ok ? QStringLiteral("ok") : QStringLiteral("refused"),
+                written.Value, value};
+    if (oldForwarding) {
+        const TKeyValue after = ReadKey(link, *oldForwarding);
+        if (after.Status == TKeyStatus::Silent)
+            return std::nullopt;
+        if (after.Status == TKeyStatus::Refused)
+            row.Note = QStringLiteral("forwarding of %1 removed by the device").arg(FromCp850(oldForwarding->Arg));
+    }
+    return row;
+}
+
+// The display pair item switched on, if any of the writes did.
+std::optional<TKey> DisplayItemSwitchedOn(const QList<std::pair<TKey, QString>>& writes)
+{
+    for (const auto& [key, value] : writes)
+        if (value == u"1" && DisplayPartner(key))
+            return key;
+    return std::nullopt;
+}
+
+// The device settles the display pair a moment after it confirmed the write: both items are read again
+// then, and the rows say what it holds. false when the line went silent.
+bool SettleDisplayPair(TCtlContext& context, TCtlLink& link, const TKey& switchedOn,
+                       const std::optional<TKeyValue>& partnerBefore, QList<TKeyRow>& rows)
+{
+    const TKey partner = *DisplayPartner(switchedOn);
+    context.AwaitSettling();
+    for (const TKey& key : {switchedOn, partner}) {
+        const TKeyValue held = ReadKey(link, key);
+        if (held.Status == TKeyStatus::Silent)
+            return false;
+        const QString other = (key == partner ? switchedOn : partner).Name();
+        const auto row = std::find_if(rows.begin(), rows.end(), [&](const TKeyRow& each) { return each.Key == key; });
+        if (row != rows.end()) {
+            row->Device = held.Value;
+            if (row->Outcome == u"ok" && held.Value != row->Wanted) {
+                row->Outcome = QStringLiteral("refused");
+                row->Note = QStringLiteral("the device switched it off: it shares a display line with %1").arg(other);
+            }
+        } else if (partnerBefore && partnerBefore->Value != held.Value) {
+            rows.append({key, QStringLiteral("ok"), held.Value, std::nullopt, std::nullopt,
+                         QStringLiteral("switched off by the device: it shares a display line with %1").arg(other)});
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -107,22 +183,30 @@ int RunSet(TCtlContext& context, QStringList args)
     std::unique_ptr<TCtlLink> link = context.Connect(exitCode);
     if (!link)
         return exitCode;
+    // The partner of a display item switched on is read first, to tell whether the device changed it.
+    const std::optional<TKey> switchedOn = DisplayItemSwitchedOn(writes);
+    std::optional<TKeyValue> partnerBefore;
+    if (switchedOn && std::none_of(writes.begin(), writes.end(), [&](const auto& write) {
+            return write.first == *DisplayPartner(*switchedOn);
+        }))
+        partnerBefore = ReadKey(*link, *DisplayPartner(*switchedOn));
+    bool silent = partnerBefore && partnerBefore->Status == TKeyStatus::Silent;
     QList<TKeyRow> rows;
-    bool refused = false;
-    for (const auto& [key, value] : writes) {
-        const TKeyValue written = WriteKey(*link, key, value);
-        if (written.Status == TKeyStatus::Silent)
-            break;
-        const bool ok = written.Status == TKeyStatus::Ok;
-        refused |= !ok;
-        rows.append(
-            {key, ok ? QStringLiteral("ok") : QStringLiteral("refused"), written.Value, std::nullopt});
+    for (qsizetype i = 0; i < writes.size() && !silent; ++i) {
+        const std::optional<TKeyRow> row = SetOne(*link, writes[i].first, writes[i].second);
+        if (row)
+            rows.append(*row);
+        silent = !row;
     }
+    if (!silent && switchedOn)
+        silent = !SettleDisplayPair(context, *link, *switchedOn, partnerBefore, rows);
     PrintRows(context.Out(), rows, clearCodeWord);
     context.Out().Document(
         QJsonObject{{"device", context.DeviceJson(*link)}, {"values", RowsJson(rows, clearCodeWord)}});
-    if (rows.size() < writes.size())
+    if (silent)
         return context.LinkLost();
+    const bool refused =
+        std::any_of(rows.begin(), rows.end(), [](const TKeyRow& row) { return row.Outcome == u"refused"; });
     return refused ? ExitRefused : ExitDone;
 }
 
@@ -130,6 +214,7 @@ int RunCharges(TCtlContext& context, QStringList args)
 {
     bool missing = false;
     const std::optional<QString> reset = TakeValue(args, QStringLiteral("--reset"), missing);
+    const bool yes = TakeFlag(args, QStringLiteral("--yes"));
     if (missing || !args.isEmpty())
         return context.UsageError(StrayOption(args));
     QList<TKey> sums;
@@ -145,23 +230,39 @@ int RunCharges(TCtlContext& context, QStringList args)
         context.Out().Error(QStringLiteral("--reset takes 1 to 4, system or all, not %1").arg(*reset));
         return ExitUsage;
     }
+    if (reset && !yes) {
+        context.Out().Error(QStringLiteral("charges --reset sets charge sums to zero and needs --yes to go ahead"));
+        return ExitUsage;
+    }
     int exitCode = ExitDone;
     std::unique_ptr<TCtlLink> link = context.Connect(exitCode);
     if (!link)
         return exitCode;
-    // An empty value sends the sum's alternate code, which sets it to zero.
-    bool resetRefused = false;
-    for (const TKey& key : resets) {
-        const std::optional<std::string> answer = link->Write(key.Entry->Tag, key.Arg, {});
-        if (!answer)
-            return context.LinkLost();
-        if (*answer == RefusedAnswer) {
-            context.Out().Error(key.Name() + QStringLiteral(": the reset was refused by the device"));
-            resetRefused = true;
+    // Each sum is read and shown before it is reset, right after its own read: nothing is wiped unseen.
+    QList<TKeyRow> rows;
+    for (const TKey& key : sums) {
+        const TKeyValue read = ReadKey(*link, key);
+        if (read.Status == TKeyStatus::Silent)
+            break;
+        TKeyRow row{key, read.Status == TKeyStatus::Ok ? QStringLiteral("ok") : QStringLiteral("refused"),
+                    read.Value};
+        if (resets.contains(key) && read.Status != TKeyStatus::Ok) {
+            row.Note = QStringLiteral("not reset: its sum could not be read");
+        } else if (resets.contains(key)) {
+            // An empty value sends the sum's alternate code, which sets it to zero.
+            const std::optional<std::string> answer = link->Write(key.Entry->Tag, key.Arg, {});
+            if (!answer) {
+                rows.append(row);
+                break;
+            }
+            const bool refused = *answer == RefusedAnswer;
+            row.Outcome = refused ? QStringLiteral("reset refused") : QStringLiteral("reset");
+            row.Note = refused ? QStringLiteral("the reset was refused by the device")
+                               : QStringLiteral("reset to zero after this read");
         }
+        rows.append(row);
     }
-    const int read = ReportValues(context, *link, ReadRows(*link, sums), sums.size(), false);
-    return read == ExitDone && resetRefused ? ExitRefused : read;
+    return ReportValues(context, *link, rows, sums.size(), false);
 }
 
 int RunKeys(TCtlContext& context, QStringList args)

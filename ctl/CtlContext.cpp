@@ -1,10 +1,12 @@
 #include "CtlContext.h"
 
+#include <thread>
+
 #include "CtlLink.h"
 
 std::unique_ptr<TCtlLink> TCtlContext::Connect(int& exitCode, const std::string& firmwareFile)
 {
-    std::unique_ptr<TCtlLink> link = TCtlLink::Open(m_Options.Device, m_Options.Trace, m_Options.Timing);
+    std::unique_ptr<TCtlLink> link = TCtlLink::Open(m_Options.Device, m_Options.Trace, m_Options.Timing.Link);
     if (!link) {
         m_Output.Error(m_Options.Device +
                        QStringLiteral(": cannot be opened (missing, not a serial port, or in use by another "
@@ -52,6 +54,13 @@ QJsonObject TCtlContext::DeviceJson(const TCtlLink& link) const
 
 int TCtlContext::LinkLost()
 {
-    m_Output.Error(m_Options.Device + QStringLiteral(": the device stopped answering"));
-    return ExitNotFound;
+    m_Output.Error(m_Options.Device +
+                   QStringLiteral(": the device stopped answering part way; run the same command again to "
+                                  "finish"));
+    return ExitStoppedPartWay;
+}
+
+void TCtlContext::AwaitSettling() const
+{
+    std::this_thread::sleep_for(m_Options.Timing.DisplaySettle);
 }

@@ -16,16 +16,25 @@ enum TExitCode : int
     ExitDone = 0,
     ExitUsage = 1,
     ExitPortUnusable = 2,
-    ExitNotFound = 3, // also: the device stopped answering part way
+    ExitNotFound = 3,
     ExitRefused = 4,
     ExitBadFile = 5,
+    ExitStoppedPartWay = 6,
+    ExitDifferences = 7, // restore --dry-run --exit-code: the device differs from the file
+};
+
+// The waits of vexactl: the link's, and the device's own settling of its display pair.
+struct TCtlTiming
+{
+    TLinkTiming Link;
+    std::chrono::milliseconds DisplaySettle{3000};
 };
 
 struct TCtlOptions
 {
     QString Device;
     bool Trace = false;
-    TLinkTiming Timing;
+    TCtlTiming Timing;
 };
 
 class TCtlContext
@@ -47,6 +56,8 @@ public:
     std::unique_ptr<TCtlLink> Connect(int& exitCode, const std::string& firmwareFile = {});
     // The exit code and message for a link that stopped answering part way.
     int LinkLost();
+    // Waits for the device to settle what a write changed besides the value written.
+    void AwaitSettling() const;
 
 private:
     const TCtlOptions& m_Options;

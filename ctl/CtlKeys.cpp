@@ -46,6 +46,9 @@ constexpr std::array<TKeyName, 5> ForwardingTable = {{
 
 constexpr std::string_view ForwardingPrefix = "forward.";
 
+// The two B-channel display items share a line of the device's display.
+constexpr std::array<int32_t, 2> DisplayPair = {1030, 1032};
+
 QString Latin(std::string_view text)
 {
     return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
@@ -126,6 +129,21 @@ std::vector<TKey> ForwardingKeys(const std::string& msn)
     for (const TKeyName& entry : ForwardingTable)
         keys.push_back({&entry, msn});
     return keys;
+}
+
+std::optional<TKey> DisplayPartner(const TKey& key)
+{
+    for (std::size_t i = 0; i < DisplayPair.size(); ++i)
+        if (key.Arg.empty() && key.Entry->Tag == DisplayPair[i])
+            for (const TKeyName& entry : PlainTable)
+                if (entry.Tag == DisplayPair[1 - i])
+                    return TKey{&entry, {}};
+    return std::nullopt;
+}
+
+QString FreshValue(const TKey& key)
+{
+    return key.Entry->Kind == Switch ? QStringLiteral("0") : QString();
 }
 
 bool IsConfiguration(TKeyKind kind)

@@ -79,7 +79,7 @@ const TCommand* FindCommand(const QString& name)
 } // namespace
 
 int RunCtl(QStringList args, const QString& defaultDevice, QTextStream& out, QTextStream& err,
-           bool progressBar, const TLinkTiming& timing)
+           bool progressBar, const TCtlTiming& timing)
 {
     bool missing = false;
     TCtlOptions options;

@@ -3,8 +3,8 @@
 #include <QStringList>
 #include <QTextStream>
 
-#include "LinkTiming.h"
+#include "CtlContext.h"
 
 // defaultDevice: the device when --device is not given (the PORT of vexa's settings file).
 int RunCtl(QStringList args, const QString& defaultDevice, QTextStream& out, QTextStream& err,
-           bool progressBar, const TLinkTiming& timing = {});
+           bool progressBar, const TCtlTiming& timing = {});

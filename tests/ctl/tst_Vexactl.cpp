@@ -25,16 +25,32 @@ struct TRun
     QString Err;
 };
 
-TLinkTiming ShortTiming()
+TCtlTiming ShortTiming()
 {
-    TLinkTiming timing;
-    timing.ReadTimeout = 3s; // only the broken-off restore waits it out
-    timing.RequestDelay = 1ms;
-    timing.LoaderAnswerDelay = 10ms;
-    timing.RestartStep = 10ms; // 25 s of restart in 1 s; the simulator restarts in less
-    timing.SearchBitBudget = 2400;
-    timing.SearchExtra = 30ms;
+    TCtlTiming timing;
+    timing.Link.ReadTimeout = 3s; // only the broken-off restore waits it out
+    timing.Link.RequestDelay = 1ms;
+    timing.Link.LoaderAnswerDelay = 10ms;
+    timing.Link.RestartStep = 10ms; // 25 s of restart in 1 s; the simulator restarts in less
+    timing.Link.SearchBitBudget = 2400;
+    timing.Link.SearchExtra = 30ms;
+    timing.DisplaySettle = 100ms; // the simulator settles its display pair in 20 ms
     return timing; // RateSettle stays: the simulator takes a new rate 50 ms after its OK
+}
+
+QJsonArray Rows(const TRun& run)
+{
+    return QJsonDocument::fromJson(run.Out.toUtf8()).object().value("values").toArray();
+}
+
+// The keys of the JSON rows with this outcome.
+QStringList KeysWith(const TRun& run, const QString& outcome)
+{
+    QStringList keys;
+    for (const QJsonValue row : Rows(run))
+        if (row.toObject().value("outcome").toString() == outcome)
+            keys.append(row.toObject().value("key").toString());
+    return keys;
 }
 
 TRun InProcess(const QStringList& args)
@@ -138,8 +154,18 @@ private slots:
         QVERIFY(Program(Device() + QStringList{"backup", Path("reset.json")}).Exit == 0);
         QVERIFY(Values(Path("reset.json")) != saved);
 
+        // The dry run announces exactly what the restore then does, forwarding of the numbers it brings
+        // back included, and tells a script that the device has drifted.
+        const TRun dry = InProcess(Device() + QStringList{"--json", "restore", "--dry-run", "--exit-code", before});
+        QCOMPARE(dry.Exit, 7);
+        QCOMPARE(KeysWith(dry, "would be refused"), QStringList());
         const TRun restore = Program(Device() + QStringList{"restore", before});
         QCOMPARE(restore.Exit, 0);
+        QStringList changed;
+        for (const QString& line : restore.Out.split(u'\n'))
+            if (line.contains(QRegularExpression("^\\S+ +changed ")))
+                changed.append(line.section(u' ', 0, 0));
+        QCOMPARE(KeysWith(dry, "would change"), changed);
         QVERIFY(restore.Out.contains(QRegularExpression("port1\\.msn +changed +\"\" -> 4711")));
         QVERIFY(restore.Out.contains(
             QRegularExpression("remote\\.code_word +changed +\\*\\*\\*\\* -> \\*\\*\\*\\*")));
@@ -155,9 +181,9 @@ private slots:
         const TRun again = Program(Device() + QStringList{"--json", "restore", before});
         QCOMPARE(again.Exit, 0);
         QCOMPARE(Writes().size(), writes);
-        for (const QJsonValue row :
-             QJsonDocument::fromJson(again.Out.toUtf8()).object().value("values").toArray())
+        for (const QJsonValue row : Rows(again))
             QCOMPARE(row.toObject().value("outcome").toString(), QString("unchanged"));
+        QCOMPARE(InProcess(Device() + QStringList{"restore", "--dry-run", "--exit-code", before}).Exit, 0);
     }
 
     void dryRunWritesNothing()
@@ -198,10 +224,10 @@ private slots:
                         "'port2.msn': '5551234', 'port3.permission': '1', 'forward.5551234.external_target': "
                         "'0301234', 'forward.5551234.external': '1'}}"));
         const TRun first = InProcess(Device() + QStringList{"restore", file});
-        QCOMPARE(first.Exit, 3);
+        QCOMPARE(first.Exit, 6);
         QVERIFY(first.Out.contains(QRegularExpression("port2\\.msn +changed +4712 -> 5551234")));
         QVERIFY(!first.Out.contains("port3.permission"));
-        QVERIFY(first.Err.contains("stopped answering"));
+        QVERIFY(first.Err.contains("run the same command again to finish"));
 
         const TRun second = InProcess(Device() + QStringList{"restore", file});
         QCOMPARE(second.Exit, 0);
@@ -269,6 +295,47 @@ private slots:
         QCOMPARE(LinesReceived(), received);
         QCOMPARE(Program({"--device", Path("no-such-port"), "get", "port1.msn"}).Exit, 2);
         QCOMPARE(Program({"get", "--help"}).Exit, 0);
+    }
+
+    // Results that must say what the device really did, not what was asked of it.
+    void resultsSayWhatTheDeviceDid()
+    {
+        const QString state = WriteFile("units.json", "{\"units\": [10, 20, 30, 40, 50]}");
+        StartSim({"--state", state});
+        // A reset wipes counters someone bills from: only with --yes, and only after they were shown.
+        QCOMPARE(InProcess(Device() + QStringList{"charges", "--reset", "all"}).Exit, 1);
+        QCOMPARE(LinesReceived(), 0);
+        const TRun reset = InProcess(Device() + QStringList{"--json", "charges", "--reset", "2", "--yes"});
+        QCOMPARE(reset.Exit, 0);
+        const QJsonObject port2 = Rows(reset).at(1).toObject();
+        QCOMPARE(port2.value("outcome").toString(), QString("reset"));
+        QVERIFY(port2.value("number").toDouble() > 0);
+        QCOMPARE(port2.value("device").toString().replace(',', '.').toDouble(), port2.value("number").toDouble());
+        QCOMPARE(Rows(reset).at(2).toObject().value("outcome").toString(), QString("ok"));
+        QCOMPARE(InProcess(Device() + QStringList{"get", "port2.charges"}).Out, QString("port2.charges=0,00\n"));
+
+        // Both display items of the pair on: the device keeps one, and the set says so.
+        const TRun pair = InProcess(Device() + QStringList{"set", "lcd.b_channels=1", "lcd.b_channels_charges=1"});
+        QCOMPARE(pair.Exit, 4);
+        QVERIFY(pair.Out.contains(QRegularExpression("lcd\\.b_channels +refused +0 \\(wanted 1\\) +\\(the device "
+                                                     "switched it off")));
+        QVERIFY(pair.Out.contains(QRegularExpression("lcd\\.b_channels_charges +ok +1\\n")));
+        // One of them on: the other, switched off by the device, is shown too.
+        const TRun one = InProcess(Device() + QStringList{"set", "lcd.b_channels=1"});
+        QCOMPARE(one.Exit, 0);
+        QVERIFY(one.Out.contains(QRegularExpression("lcd\\.b_channels_charges +ok +0 +\\(switched off by the device")));
+
+        // A new own number takes the old number's forwarding with it.
+        const TRun msn = InProcess(Device() + QStringList{"set", "port1.msn=4799"});
+        QCOMPARE(msn.Exit, 0);
+        QVERIFY(msn.Out.contains("(forwarding of 4711 removed by the device)"));
+
+        // A refused row names both what was wanted and what the device holds.
+        const TRun refused = InProcess(Device() + QStringList{"--json", "set", "9911/1=9"});
+        QCOMPARE(refused.Exit, 4);
+        const QJsonObject row = Rows(refused).at(0).toObject();
+        QCOMPARE(row.value("wanted").toString(), QString("9"));
+        QCOMPARE(row.value("device").toString(), QString("4"));
     }
 
     void detectFindsTheDeviceAmongOthers()
