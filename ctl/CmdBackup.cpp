@@ -137,8 +137,9 @@ QString Summary(const QList<TKeyRow>& rows)
 int RunBackup(TCtlContext& context, QStringList args)
 {
     const bool withCodeWord = TakeFlag(args, WithCodeWord);
-    if (args.size() != 1 || !StrayOption(args).isEmpty())
-        return context.UsageError(StrayOption(args));
+    const QString stray = EndOptions(args);
+    if (!stray.isEmpty() || args.size() != 1)
+        return context.UsageError(stray);
     int exitCode = ExitDone;
     std::unique_ptr<TCtlLink> link = context.Connect(exitCode);
     if (!link)
@@ -174,8 +175,9 @@ int RunRestore(TCtlContext& context, QStringList args)
     const bool dryRun = TakeFlag(args, QStringLiteral("--dry-run"));
     const bool exitCode = TakeFlag(args, QStringLiteral("--exit-code"));
     const bool clearCodeWord = TakeFlag(args, WithCodeWord);
-    if (args.size() != 1 || !StrayOption(args).isEmpty() || (exitCode && !dryRun))
-        return context.UsageError(StrayOption(args));
+    const QString stray = EndOptions(args);
+    if (!stray.isEmpty() || args.size() != 1 || (exitCode && !dryRun))
+        return context.UsageError(stray);
     // The file is checked whole before the device is touched: a bad file sends nothing.
     QString error;
     const std::optional<TBackup> backup = ReadBackupFile(args.front(), error);

@@ -145,8 +145,9 @@ bool SettleDisplayPair(TCtlContext& context, TCtlLink& link, const TKey& switche
 int RunGet(TCtlContext& context, QStringList args)
 {
     const bool clearCodeWord = TakeFlag(args, WithCodeWord);
-    if (args.isEmpty() || !StrayOption(args).isEmpty())
-        return context.UsageError(StrayOption(args));
+    const QString stray = EndOptions(args);
+    if (!stray.isEmpty() || args.isEmpty())
+        return context.UsageError(stray);
     QList<TKey> keys;
     if (!ResolveAll(context, args, keys))
         return ExitUsage;
@@ -160,8 +161,9 @@ int RunGet(TCtlContext& context, QStringList args)
 int RunSet(TCtlContext& context, QStringList args)
 {
     const bool clearCodeWord = TakeFlag(args, WithCodeWord);
-    if (args.isEmpty() || !StrayOption(args).isEmpty())
-        return context.UsageError(StrayOption(args));
+    const QString stray = EndOptions(args);
+    if (!stray.isEmpty() || args.isEmpty())
+        return context.UsageError(stray);
     QList<std::pair<TKey, QString>> writes;
     for (const QString& arg : args) {
         const qsizetype equals = arg.indexOf(u'=');
@@ -215,8 +217,9 @@ int RunCharges(TCtlContext& context, QStringList args)
     bool missing = false;
     const std::optional<QString> reset = TakeValue(args, QStringLiteral("--reset"), missing);
     const bool yes = TakeFlag(args, QStringLiteral("--yes"));
-    if (missing || !args.isEmpty())
-        return context.UsageError(StrayOption(args));
+    const QString stray = EndOptions(args);
+    if (missing || !stray.isEmpty() || !args.isEmpty())
+        return context.UsageError(stray);
     QList<TKey> sums;
     for (const TKey& key : PlainKeys())
         if (key.Entry->Kind == TKeyKind::Sum)
@@ -267,8 +270,9 @@ int RunCharges(TCtlContext& context, QStringList args)
 
 int RunKeys(TCtlContext& context, QStringList args)
 {
-    if (!args.isEmpty())
-        return context.UsageError(StrayOption(args));
+    const QString stray = EndOptions(args);
+    if (!stray.isEmpty() || !args.isEmpty())
+        return context.UsageError(stray);
     std::vector<TKey> keys = PlainKeys();
     for (const TKey& key : ForwardingKeys("<MSN>"))
         keys.push_back(key);

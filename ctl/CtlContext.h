@@ -32,8 +32,11 @@ struct TCtlTiming
 
 struct TCtlOptions
 {
-    QString Device;
+    QString Device;       // empty: none given and none configured
+    QString SettingsFile; // where a default device would be configured
     bool Trace = false;
+    uint32_t Rate = 0;             // --rate: the only rate tried; 0 searches, the remembered rate first
+    std::chrono::seconds Wait{0};  // --wait: how long a port in use is waited for
     TCtlTiming Timing;
 };
 
@@ -59,7 +62,12 @@ public:
     // Waits for the device to settle what a write changed besides the value written.
     void AwaitSettling() const;
 
+    // Keeps the rate the device talks at for the next run.
+    void RememberRate(const TCtlLink& link) const;
+
 private:
+    std::unique_ptr<TCtlLink> OpenPort(int& exitCode);
+
     const TCtlOptions& m_Options;
     TCtlOutput& m_Output;
     QString m_Command;

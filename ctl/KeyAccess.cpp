@@ -1,5 +1,7 @@
 #include "KeyAccess.h"
 
+#include <utility>
+
 #include "Cp850.h"
 #include "CtlLink.h"
 #include "LineFormat.h"
@@ -35,16 +37,28 @@ TKeyValue FromReply(const TKey& key, const std::optional<std::string>& answer)
     return {TKeyStatus::Ok, FromAnswer(key, *answer)};
 }
 
-const QString Unsendable =
-    QStringLiteral("too long for a command line, or holds a double quote or a control character");
+// Why the device's command line cannot carry this request: which part breaks out of its operand, or how
+// much too long it is.
+QString Unsendable(const TRequestText& text, const std::string& arg, const std::string& value)
+{
+    for (const auto& [part, name] : {std::pair{&arg, "the own number"}, std::pair{&value, "the value"}})
+        for (const char c : *part)
+            if (BreaksOperand(static_cast<unsigned char>(c)))
+                return QStringLiteral("%1 holds %2, which the device's command line cannot carry")
+                    .arg(QLatin1StringView(name),
+                         c == '"' ? QStringLiteral("a double quote") : QStringLiteral("a control character"));
+    return QStringLiteral("too long for the device's command line: %1 characters, at most %2")
+        .arg(text.Command.size())
+        .arg(MaxCommandLength);
+}
 
 } // namespace
 
 std::optional<QString> CheckRead(const TKey& key)
 {
     const std::optional<TRequestText> text = ReadParamText(key.Entry->Tag, key.Arg);
-    if (!text || text->Refused)
-        return Unsendable;
+    if (text && text->Refused)
+        return Unsendable(*text, key.Arg, {});
     return std::nullopt;
 }
 
@@ -63,8 +77,8 @@ std::optional<QString> CheckWrite(const TKey& key, const QString& value)
     const std::optional<TRequestText> text = kind == TKeyKind::Switch
                                                  ? SwitchParamText(key.Entry->Tag, key.Arg, wire)
                                                  : WriteParamText(key.Entry->Tag, key.Arg, wire);
-    if (!text || text->Refused)
-        return Unsendable;
+    if (text && text->Refused)
+        return Unsendable(*text, key.Arg, wire);
     return std::nullopt;
 }
 

@@ -58,7 +58,7 @@ TRun InProcess(const QStringList& args)
     TRun run;
     QTextStream out(&run.Out);
     QTextStream err(&run.Err);
-    run.Exit = RunCtl(args, QStringLiteral("COM99"), out, err, false, ShortTiming());
+    run.Exit = RunCtl(args, {QStringLiteral("COM99"), {}, {}}, out, err, false, ShortTiming());
     out.flush();
     err.flush();
     return run;
