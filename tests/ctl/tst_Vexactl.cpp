@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include "CtlMain.h"
@@ -53,25 +54,31 @@ QStringList KeysWith(const TRun& run, const QString& outcome)
     return keys;
 }
 
-TRun InProcess(const QStringList& args)
+TRun InProcess(const QStringList& args, const TCtlDefaults& defaults = {QStringLiteral("COM99"), {}, {}})
 {
     TRun run;
     QTextStream out(&run.Out);
     QTextStream err(&run.Err);
-    run.Exit = RunCtl(args, {QStringLiteral("COM99"), {}, {}}, out, err, false, ShortTiming());
+    run.Exit = RunCtl(args, defaults, out, err, false, ShortTiming());
     out.flush();
     err.flush();
     return run;
 }
 
-TRun Program(const QStringList& args)
+TRun Finished(QProcess& process)
 {
-    QProcess process;
-    process.start(QStringLiteral(VEXACTL), args);
     process.waitForFinished(120000);
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
             QString::fromLocal8Bit(process.readAllStandardOutput()),
             QString::fromLocal8Bit(process.readAllStandardError())};
+}
+
+TRun Program(const QStringList& args, const QString& folder = {})
+{
+    QProcess process;
+    process.setWorkingDirectory(folder);
+    process.start(QStringLiteral(VEXACTL), args);
+    return Finished(process);
 }
 
 // JSON written with single quotes, so the tests read without escapes.
@@ -137,6 +144,8 @@ private:
     QStringList Device() const { return {"--device", m_sim.Path()}; }
 
 private slots:
+    // The remembered rates of this run only, for the program and in process alike.
+    void initTestCase() { qputenv("XDG_CACHE_HOME", Path("cache").toLocal8Bit()); }
     void cleanup() { m_sim.Stop(); }
 
     // The main use: backup, factory reset, restore, backup again gives the same configuration.
@@ -336,6 +345,98 @@ private slots:
         const QJsonObject row = Rows(refused).at(0).toObject();
         QCOMPARE(row.value("wanted").toString(), QString("9"));
         QCOMPARE(row.value("device").toString(), QString("4"));
+    }
+
+    // Every failure says what is wrong and ends with its own exit code, before anything is sent.
+    void failuresSayWhatIsWrong_data()
+    {
+        QTest::addColumn<QStringList>("args"); // "SIM" stands for the simulator's port
+        QTest::addColumn<int>("exit");
+        QTest::addColumn<QString>("words");
+        QTest::newRow("missing") << QStringList{"--device", "/dev/no-such-port", "get", "port1.msn"} << 2
+                                 << "/dev/no-such-port: no such device";
+        QTest::newRow("folder") << QStringList{"--device", "/dev", "get", "port1.msn"} << 2 << "is a folder";
+        QTest::newRow("plain file") << QStringList{"--device", "/etc/hostname", "get", "port1.msn"} << 2
+                                    << "is a plain file";
+        QTest::newRow("no terminal") << QStringList{"--device", "/dev/null", "get", "port1.msn"} << 2
+                                     << "is not a terminal";
+        QTest::newRow("in use") << QStringList{"--device", "LOCKED", "get", "port1.msn"} << 2
+                                << QString("in use by PID %1").arg(getpid());
+        QTest::newRow("too long") << QStringList{"--device", "SIM", "set",
+                                                 "forward.471147114711.external_target=" + QString(20, '1')}
+                                  << 1 << "too long for the device's command line: 47 characters, at most 39";
+        QTest::newRow("double quote") << QStringList{"--device", "SIM", "set", "port3.msn=a\"b"} << 1
+                                      << "port3.msn: the value holds a double quote";
+        QTest::newRow("wrong rate") << QStringList{"--device", "SIM", "--rate", "9601", "get", "port1.msn"} << 1
+                                    << "--rate takes a line rate";
+        QTest::newRow("silent rate") << QStringList{"--device", "SIM", "--rate", "9600", "get", "port1.msn"}
+                                     << 3 << "no Quorvan answers at 9600 bit/s";
+        QTest::newRow("reset unconfirmed") << QStringList{"--device", "SIM", "charges", "--reset", "all"} << 1
+                                           << "needs --yes";
+    }
+    void failuresSayWhatIsWrong()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, exit);
+        QFETCH(QString, words);
+        StartSim();
+        // A terminal with the lock a running vexa or vexactl holds on its port.
+        const int master = posix_openpt(O_RDWR | O_NOCTTY);
+        QVERIFY(master >= 0 && grantpt(master) == 0 && unlockpt(master) == 0);
+        const QString locked = QString::fromLatin1(ptsname(master));
+        const int holder = ::open(qPrintable(locked), O_RDWR | O_NOCTTY);
+        QVERIFY(holder >= 0 && flock(holder, LOCK_EX | LOCK_NB) == 0);
+        args.replaceInStrings(QRegularExpression("^SIM$"), m_sim.Path());
+        args.replaceInStrings(QRegularExpression("^LOCKED$"), locked);
+        const TRun run = InProcess(args);
+        ::close(holder);
+        ::close(master);
+        QCOMPARE(run.Exit, exit);
+        QVERIFY2(run.Err.contains(words), qPrintable(run.Err));
+        QCOMPARE(LinesReceived(), 0);
+    }
+
+    // A port another program holds is waited for with --wait, as long as it says.
+    void busyPortIsWaitedFor()
+    {
+        StartSim();
+        const int holder = ::open(qPrintable(m_sim.Path()), O_RDWR | O_NOCTTY | O_CLOEXEC);
+        QVERIFY(holder >= 0 && flock(holder, LOCK_EX | LOCK_NB) == 0);
+        QProcess process;
+        process.setReadChannel(QProcess::StandardError);
+        process.start(QStringLiteral(VEXACTL), Device() + QStringList{"--wait", "60", "get", "port1.msn"});
+        QVERIFY(process.waitForReadyRead(30000));
+        QVERIFY(process.readAllStandardError().contains(QString("in use by PID %1").arg(getpid()).toUtf8()));
+        ::close(holder);
+        const TRun run = Finished(process);
+        QVERIFY2(run.Exit == 0, qPrintable(run.Err));
+        QCOMPARE(run.Out, QString("port1.msn=4711\n"));
+    }
+
+    void conventions()
+    {
+        StartSim();
+        QVERIFY(Program({"--version"}).Out.startsWith("vexactl "));
+        const TRun help = Program({"help", "restore"});
+        QCOMPARE(help.Exit, 0);
+        QVERIFY(help.Out.contains("--exit-code"));
+        QVERIFY(help.Out.contains("Device: none configured"));
+        const TRun typo = Program({"--devic", m_sim.Path(), "get", "port1.msn"});
+        QCOMPARE(typo.Exit, 1);
+        QVERIFY(typo.Err.contains("unknown option: --devic"));
+        const TRun none = InProcess({"get", "port1.msn"}, {});
+        QCOMPARE(none.Exit, 1);
+        QVERIFY(none.Err.contains("no device is configured"));
+
+        // The device from the environment; "--" lets a file name begin with "-".
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("VEXA_DEVICE", m_sim.Path());
+        process.setProcessEnvironment(environment);
+        process.setWorkingDirectory(m_dir.path());
+        process.start(QStringLiteral(VEXACTL), {"backup", "--", "-odd.json"});
+        QCOMPARE(Finished(process).Exit, 0);
+        QVERIFY(Values(Path("-odd.json")).contains("port1.msn"));
     }
 
     void detectFindsTheDeviceAmongOthers()
