@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "KeyAccess.h"
+#include "ValueRules.h"
 
 namespace {
 
@@ -105,16 +106,16 @@ std::optional<QList<std::pair<TKey, QString>>> ReadValues(const QByteArray& byte
             error = place + QStringLiteral(": not a setting that can be restored");
             return std::nullopt;
         }
-        const QJsonValue value = values.value(name);
-        if (!value.isString()) {
+        if (!values.value(name).isString()) {
             error = place + QStringLiteral(": the value must be a string");
             return std::nullopt;
         }
-        if (const std::optional<QString> why = CheckWrite(*key, value.toString())) {
+        const QString value = ItemNumber(*key, values.value(name).toString());
+        if (const std::optional<QString> why = CheckWrite(*key, value)) {
             error = place + QStringLiteral(": ") + *why;
             return std::nullopt;
         }
-        read.append({*key, value.toString()});
+        read.append({*key, value});
     }
     return RestoreOrder(read);
 }

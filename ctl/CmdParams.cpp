@@ -11,6 +11,7 @@
 #include "KeyAccess.h"
 #include "KeyReport.h"
 #include "LineFormat.h"
+#include "ValueRules.h"
 
 namespace {
 
@@ -174,7 +175,7 @@ int RunSet(TCtlContext& context, QStringList args)
         }
         if (!ResolveAll(context, {arg.left(equals)}, keys))
             return ExitUsage;
-        const QString value = arg.mid(equals + 1);
+        const QString value = ItemNumber(keys.front(), arg.mid(equals + 1));
         if (const std::optional<QString> why = CheckWrite(keys.front(), value)) {
             context.Out().Error(QStringLiteral("%1: %2").arg(keys.front().Name(), *why));
             return ExitUsage;

@@ -4,6 +4,7 @@
 
 #include "Cp850.h"
 #include "ParamTable.h"
+#include "ValueRules.h"
 
 namespace {
 
@@ -153,19 +154,19 @@ bool IsConfiguration(TKeyKind kind)
 
 QString ValuesTaken(const TKey& key)
 {
+    const QString rule = RuleText(key);
     switch (key.Entry->Kind) {
     case Choice:
-        return QStringLiteral("list item 0, 1, ...");
+        return rule;
     case Flag:
     case Switch:
         return QStringLiteral("0 or 1");
     case Text:
-        return ParamEntry(key.Entry->Tag).AltCode.empty() ? QStringLiteral("text")
-                                                          : QStringLiteral("text, empty deletes");
+        return ParamEntry(key.Entry->Tag).AltCode.empty() ? rule : rule + QStringLiteral(", empty deletes");
     case OwnNumber:
-        return QStringLiteral("own number, empty deletes");
+        return QStringLiteral("own number, %1, empty deletes").arg(rule);
     case CodeWord:
-        return QStringLiteral("4 digits, secret");
+        return rule + QStringLiteral(", secret");
     case Sum:
         return QStringLiteral("charge sum, read only");
     }

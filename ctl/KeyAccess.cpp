@@ -5,7 +5,9 @@
 #include "Cp850.h"
 #include "CtlLink.h"
 #include "LineFormat.h"
+#include "ParamTable.h"
 #include "RequestText.h"
+#include "ValueRules.h"
 
 namespace {
 
@@ -70,6 +72,10 @@ std::optional<QString> CheckWrite(const TKey& key, const QString& value)
     // Anything but "1" would switch off: a typing error must not do that.
     if (IsOnOff(kind) && value != u"0" && value != u"1")
         return QStringLiteral("takes 0 or 1");
+    // An empty value deletes where the parameter has an alternate code; the rules are for what is kept.
+    const bool deletes = value.isEmpty() && !ParamEntry(key.Entry->Tag).AltCode.empty();
+    if (const std::optional<QString> why = RuleRefusal(key, value); why && !deletes)
+        return why;
     const std::optional<std::string> bytes = ToCp850(value);
     if (!bytes)
         return QStringLiteral("holds a character the device cannot carry");

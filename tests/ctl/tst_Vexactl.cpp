@@ -270,7 +270,7 @@ private slots:
     void getAndSetByNameAndCode()
     {
         StartSim();
-        const TRun set = Program(Device() + QStringList{"set", "port2.msn=0815", "9911/1=2", "9971=4321"});
+        const TRun set = Program(Device() + QStringList{"set", "port2.msn=0815", "9911/1=vollamt", "9971=4321"});
         QCOMPARE(set.Exit, 0);
         QVERIFY(set.Out.contains(QRegularExpression("port2\\.msn +ok +0815")));
         QVERIFY(set.Out.contains(QRegularExpression("remote\\.code_word +ok +\\*\\*\\*\\*")));
@@ -287,9 +287,9 @@ private slots:
                  QString("995002/4711"));
         QVERIFY(document.value("device").toObject().value("model").toString().contains("Quorvan"));
 
-        const TRun refused = Program(Device() + QStringList{"set", "9911/1=9", "lcd.call_list=0"});
+        const TRun refused = Program(Device() + QStringList{"set", "99919=49-30", "lcd.call_list=0"});
         QCOMPARE(refused.Exit, 4);
-        QVERIFY(refused.Out.contains(QRegularExpression("port1\\.permission +refused +2")));
+        QVERIFY(refused.Out.contains(QRegularExpression("system\\.area_code +refused +\\S+ \\(wanted 49-30\\)")));
         QVERIFY(refused.Out.contains(QRegularExpression("lcd\\.call_list +ok +0")));
 
         // Wrong keys and values are refused before anything is sent.
@@ -340,11 +340,12 @@ private slots:
         QVERIFY(msn.Out.contains("(forwarding of 4711 removed by the device)"));
 
         // A refused row names both what was wanted and what the device holds.
-        const TRun refused = InProcess(Device() + QStringList{"--json", "set", "9911/1=9"});
+        const TRun refused = InProcess(Device() + QStringList{"--json", "set", "99919=49-30"});
         QCOMPARE(refused.Exit, 4);
         const QJsonObject row = Rows(refused).at(0).toObject();
-        QCOMPARE(row.value("wanted").toString(), QString("9"));
-        QCOMPARE(row.value("device").toString(), QString("4"));
+        QCOMPARE(row.value("wanted").toString(), QString("49-30"));
+        QCOMPARE(row.value("device").toString() + '\n',
+                 InProcess(Device() + QStringList{"get", "system.area_code"}).Out.section(u'=', 1));
     }
 
     // Every failure says what is wrong and ends with its own exit code, before anything is sent.
@@ -367,6 +368,10 @@ private slots:
                                   << 1 << "too long for the device's command line: 47 characters, at most 39";
         QTest::newRow("double quote") << QStringList{"--device", "SIM", "set", "port3.msn=a\"b"} << 1
                                       << "port3.msn: the value holds a double quote";
+        QTest::newRow("past the list") << QStringList{"--device", "SIM", "set", "port1.permission=7"} << 1
+                                       << "port1.permission: takes an item of its list (0 -, 1 halbamt";
+        QTest::newRow("code word of 5") << QStringList{"--device", "SIM", "set", "9971=12345"} << 1
+                                        << "remote.code_word: takes exactly 4 digits";
         QTest::newRow("wrong rate") << QStringList{"--device", "SIM", "--rate", "9601", "get", "port1.msn"} << 1
                                     << "--rate takes a line rate";
         QTest::newRow("silent rate") << QStringList{"--device", "SIM", "--rate", "9600", "get", "port1.msn"}
