@@ -1,8 +1,10 @@
 #include "BackupFile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QSaveFile>
 #include <algorithm>
 
 #include "KeyAccess.h"
@@ -135,14 +137,34 @@ QByteArray BackupJson(const TBackup& backup)
     return QJsonDocument(root).toJson(QJsonDocument::Indented);
 }
 
+std::optional<QString> TargetProblem(const QString& path)
+{
+    if (path == StandardStream)
+        return std::nullopt;
+    const QFileInfo target(path);
+    const QFileInfo folder(target.absolutePath());
+    if (target.isDir())
+        return path + QStringLiteral(": is a folder");
+    if (!folder.isDir())
+        return path + QStringLiteral(": the folder %1 does not exist").arg(folder.filePath());
+    if (!folder.isWritable())
+        return path + QStringLiteral(": the folder %1 is not writable").arg(folder.filePath());
+    return std::nullopt;
+}
+
 bool WriteBackupFile(const QString& path, const QByteArray& bytes, bool secret, QString& error)
 {
-    QFile file(path);
-    const bool opened = secret ? file.open(QIODevice::WriteOnly | QIODevice::Truncate, OwnerOnly)
-                               : file.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    // A file that was there keeps its permissions on open: narrow them before the secret goes in.
-    if (!opened || (secret && !file.setPermissions(OwnerOnly)) || file.write(bytes) != bytes.size() ||
-        !file.flush()) {
+    if (path == StandardStream) {
+        QFile out;
+        if (out.open(stdout, QIODevice::WriteOnly) && out.write(bytes) == bytes.size() && out.flush())
+            return true;
+        error = QStringLiteral("standard output: cannot be written: ") + out.errorString();
+        return false;
+    }
+    QSaveFile file(path);
+    // The temporary file takes an existing file's permissions: narrowed before the secret goes in.
+    if (!file.open(QIODevice::WriteOnly) || (secret && !file.setPermissions(OwnerOnly)) ||
+        file.write(bytes) != bytes.size() || !file.commit()) {
         error = path + QStringLiteral(": cannot be written: ") + file.errorString();
         return false;
     }
@@ -152,7 +174,9 @@ bool WriteBackupFile(const QString& path, const QByteArray& bytes, bool secret, 
 std::optional<TBackup> ReadBackupFile(const QString& path, QString& error)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    const bool opened =
+        path == StandardStream ? file.open(stdin, QIODevice::ReadOnly) : file.open(QIODevice::ReadOnly);
+    if (!opened) {
         error = path + QStringLiteral(": cannot be read: ") + file.errorString();
         return std::nullopt;
     }

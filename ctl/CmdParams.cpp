@@ -1,4 +1,5 @@
 // get, set and charges: single settings by name or code.
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <algorithm>
@@ -162,9 +163,25 @@ int RunGet(TCtlContext& context, QStringList args)
 int RunSet(TCtlContext& context, QStringList args)
 {
     const bool clearCodeWord = TakeFlag(args, WithCodeWord);
+    bool missing = false;
+    const std::optional<QString> codeWordFile = TakeValue(args, QStringLiteral("--code-word-file"), missing);
     const QString stray = EndOptions(args);
-    if (!stray.isEmpty() || args.isEmpty())
+    if (missing || !stray.isEmpty() || (args.isEmpty() && !codeWordFile))
         return context.UsageError(stray);
+    // Read from a file or standard input, the code word never shows in the process list or a shell history.
+    if (codeWordFile) {
+        QFile file(*codeWordFile);
+        const bool opened = *codeWordFile == u"-" ? file.open(stdin, QIODevice::ReadOnly)
+                                                   : file.open(QIODevice::ReadOnly);
+        if (!opened) {
+            context.Out().Error(*codeWordFile + QStringLiteral(": cannot be read: ") + file.errorString());
+            return ExitBadFile;
+        }
+        const QString codeWord = QString::fromLocal8Bit(file.readLine()).trimmed();
+        for (const TKey& key : PlainKeys())
+            if (key.Entry->Kind == TKeyKind::CodeWord)
+                args.append(key.Name() + u'=' + codeWord);
+    }
     QList<std::pair<TKey, QString>> writes;
     for (const QString& arg : args) {
         const qsizetype equals = arg.indexOf(u'=');

@@ -96,8 +96,11 @@ std::optional<QString> RuleRefusal(const TKey& key, const QString& value)
         return QStringLiteral("takes an item of its list (%1), not %2").arg(Items(*rule), value);
     }
     const bool digits = std::all_of(value.begin(), value.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
-    if (value.size() < rule->MinLength || value.size() > rule->MaxLength || (rule->DigitsOnly && !digits))
-        return QStringLiteral("takes %1, not %2 (%3 characters)").arg(Length(*rule)).arg(value).arg(value.size());
+    if (value.size() < rule->MinLength || value.size() > rule->MaxLength || (rule->DigitsOnly && !digits)) {
+        // A secret is not repeated in the message.
+        const QString given = key.Entry->Kind == TKeyKind::CodeWord ? QString() : value + u' ';
+        return QStringLiteral("takes %1, not %2(%3 characters)").arg(Length(*rule), given).arg(value.size());
+    }
     return std::nullopt;
 }
 

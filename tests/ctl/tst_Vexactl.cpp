@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <csignal>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -442,6 +443,53 @@ private slots:
         process.start(QStringLiteral(VEXACTL), {"backup", "--", "-odd.json"});
         QCOMPARE(Finished(process).Exit, 0);
         QVERIFY(Values(Path("-odd.json")).contains("port1.msn"));
+
+        // "-" is standard output for a backup and standard input for a restore and a code word.
+        const TRun toOutput = Program(Device() + QStringList{"backup", "-"});
+        QCOMPARE(toOutput.Exit, 0);
+        QVERIFY(toOutput.Err.contains("written to standard output"));
+        const QJsonObject saved = QJsonDocument::fromJson(toOutput.Out.toUtf8()).object();
+        QCOMPARE(saved.value("values").toObject(), Values(Path("-odd.json")));
+        QProcess restore;
+        restore.start(QStringLiteral(VEXACTL), Device() + QStringList{"restore", "-"});
+        restore.write(toOutput.Out.toUtf8());
+        restore.closeWriteChannel();
+        QCOMPARE(Finished(restore).Exit, 0);
+        QProcess codeWord;
+        codeWord.start(QStringLiteral(VEXACTL), Device() + QStringList{"set", "--code-word-file", "-"});
+        codeWord.write("8642\n");
+        codeWord.closeWriteChannel();
+        QCOMPARE(Finished(codeWord).Exit, 0);
+        QCOMPARE(Program(Device() + QStringList{"get", "--with-code-word", "remote.code_word"}).Out,
+                 QString("remote.code_word=8642\n"));
+
+        // A folder that cannot take the file is found before the device is read.
+        const qsizetype received = LinesReceived();
+        const TRun nowhere = Program(Device() + QStringList{"backup", Path("nowhere/backup.json")});
+        QCOMPARE(nowhere.Exit, 5);
+        QVERIFY(nowhere.Err.contains("does not exist"));
+        QCOMPARE(LinesReceived(), received);
+    }
+
+    // Ctrl+C stops a restore at the next setting, with the list of what it did.
+    void interruptedRestoreSaysHowFar()
+    {
+        StartSim();
+        const QString before = Path("interrupted.json");
+        QCOMPARE(Program(Device() + QStringList{"backup", before}).Exit, 0);
+        QCOMPARE(InProcess(Device() + QStringList{"factory-reset", "--yes"}).Exit, 0);
+        const qsizetype writes = Writes().size();
+        QProcess process;
+        process.start(QStringLiteral(VEXACTL), Device() + QStringList{"restore", before});
+        QTRY_VERIFY_WITH_TIMEOUT(Writes().size() > writes, 60000);
+        ::kill(static_cast<pid_t>(process.processId()), SIGINT);
+        const TRun first = Finished(process);
+        QCOMPARE(first.Exit, 6);
+        QVERIFY(first.Out.contains(QRegularExpression("port1\\.msn +changed")));
+        QVERIFY2(first.Err.contains(QRegularExpression("interrupted after \\d+ of \\d+ settings; run the same "
+                                                       "command again")),
+                 qPrintable(first.Err));
+        QCOMPARE(Program(Device() + QStringList{"restore", before}).Exit, 0);
     }
 
     void detectFindsTheDeviceAmongOthers()
