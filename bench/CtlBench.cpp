@@ -12,8 +12,9 @@ constexpr double SecondGetLimitSeconds = 1.0;
 constexpr int RunWaitMs = 60000;
 const QString FactoryRate = QStringLiteral("9600");
 
-// The wall time of one vexactl run that printed the key, in seconds; a negative number when it failed.
-double TimedGet(const QString& device, const QString& cacheFolder)
+// The wall time of one vexactl run that printed the key, in seconds; a negative number, with what it
+// said, when it failed.
+double TimedGet(const QString& device, const QString& cacheFolder, QString& failure)
 {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -23,7 +24,9 @@ double TimedGet(const QString& device, const QString& cacheFolder)
     clock.start();
     process.start(QStringLiteral(VEXACTL), {"--device", device, "get", "port1.msn"});
     const bool done = process.waitForFinished(RunWaitMs) && process.exitStatus() == QProcess::NormalExit &&
-                      process.exitCode() == 0 && process.readAllStandardOutput().startsWith("port1.msn=");
+                      process.exitCode() == 0 && process.readAllStandardOutput().startsWith("port1.msn ");
+    if (!done)
+        failure = QString::fromLocal8Bit(process.readAllStandardError()).simplified();
     return done ? static_cast<double>(clock.nsecsElapsed()) / 1e9 : -1;
 }
 
@@ -38,10 +41,11 @@ std::vector<TBenchRow> CtlBench(const TBenchOptions&)
     // Paced as a real line at the factory rate, with the device's own thinking time.
     if (!cache.isValid() || !sim.Start({"--rate", FactoryRate, "--pace", "--calls-per-minute", "0"}))
         return {Unmeasured(first + QStringLiteral(", second"), QStringLiteral("failed: the device did not start"))};
-    const double searched = TimedGet(sim.Path(), cache.path());
-    const double remembered = TimedGet(sim.Path(), cache.path());
+    QString failure;
+    const double searched = TimedGet(sim.Path(), cache.path(), failure);
+    const double remembered = TimedGet(sim.Path(), cache.path(), failure);
     if (searched < 0 || remembered < 0)
-        return {Unmeasured(first + QStringLiteral(", second"), QStringLiteral("failed: vexactl get failed"))};
+        return {Unmeasured(first + QStringLiteral(", second"), QStringLiteral("failed: ") + failure)};
     TBenchRow searchRow;
     searchRow.What = first;
     searchRow.Measured = QStringLiteral("%1 s").arg(searched, 0, 'f', 2);

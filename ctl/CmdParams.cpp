@@ -49,26 +49,17 @@ QList<TKeyRow> ReadRows(TCtlLink& link, const QList<TKey>& keys)
     return rows;
 }
 
-// KEY=VALUE lines for the values read, the refusals on standard error; or one JSON document.
-int ReportValues(TCtlContext& context, const TCtlLink& link, const QList<TKeyRow>& rows, qsizetype wanted,
+// The rows as a table (refusals in it, as for a restore), or one JSON document; the exit code.
+int ReportValues(TCtlContext& context, const TCtlLink& link, const QList<TKeyRow>& rows, bool complete,
                  bool clearCodeWord)
 {
-    bool refused = false;
-    for (const TKeyRow& row : rows) {
-        if (row.Outcome == u"refused") {
-            context.Out().Error(row.Key.Name() + QStringLiteral(": refused by the device"));
-            refused = true;
-            continue;
-        }
-        context.Out().Line(row.Key.Name() + u'=' + Shown(row.Key, row.Device, clearCodeWord));
-        if (!row.Note.isEmpty())
-            context.Out().Line(row.Key.Name() + QStringLiteral(": ") + row.Note);
-        refused |= row.Outcome.endsWith(u"refused");
-    }
+    PrintRows(context.Out(), rows, clearCodeWord);
     context.Out().Document(
         QJsonObject{{"device", context.DeviceJson(link)}, {"values", RowsJson(rows, clearCodeWord)}});
-    if (rows.size() < wanted)
+    if (!complete)
         return context.LinkLost();
+    const bool refused =
+        std::any_of(rows.begin(), rows.end(), [](const TKeyRow& row) { return row.Outcome.endsWith(u"refused"); });
     return refused ? ExitRefused : ExitDone;
 }
 
@@ -157,7 +148,8 @@ int RunGet(TCtlContext& context, QStringList args)
     std::unique_ptr<TCtlLink> link = context.Connect(exitCode);
     if (!link)
         return exitCode;
-    return ReportValues(context, *link, ReadRows(*link, keys), keys.size(), clearCodeWord);
+    const QList<TKeyRow> rows = ReadRows(*link, keys);
+    return ReportValues(context, *link, rows, rows.size() == keys.size(), clearCodeWord);
 }
 
 int RunSet(TCtlContext& context, QStringList args)
@@ -220,14 +212,7 @@ int RunSet(TCtlContext& context, QStringList args)
     }
     if (!silent && switchedOn)
         silent = !SettleDisplayPair(context, *link, *switchedOn, partnerBefore, rows);
-    PrintRows(context.Out(), rows, clearCodeWord);
-    context.Out().Document(
-        QJsonObject{{"device", context.DeviceJson(*link)}, {"values", RowsJson(rows, clearCodeWord)}});
-    if (silent)
-        return context.LinkLost();
-    const bool refused =
-        std::any_of(rows.begin(), rows.end(), [](const TKeyRow& row) { return row.Outcome == u"refused"; });
-    return refused ? ExitRefused : ExitDone;
+    return ReportValues(context, *link, rows, !silent, clearCodeWord);
 }
 
 int RunCharges(TCtlContext& context, QStringList args)
@@ -283,7 +268,7 @@ int RunCharges(TCtlContext& context, QStringList args)
         }
         rows.append(row);
     }
-    return ReportValues(context, *link, rows, sums.size(), false);
+    return ReportValues(context, *link, rows, rows.size() == sums.size(), false);
 }
 
 int RunKeys(TCtlContext& context, QStringList args)

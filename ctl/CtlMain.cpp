@@ -28,22 +28,26 @@ constexpr std::array<TCommand, 10> CommandTable = {{
      "prints where a Quorvan answers, its rate and identification. Exit 0 when one answers, 3 when none\n"
      "does, 2 when no port could be opened."},
     {"get", RunGet, "get [--with-code-word] KEY...",
-     "Reads settings and prints KEY=VALUE lines. KEY is a readable name (port2.msn, lcd.call_list,\n"
+     "Reads settings and prints a row for each: KEY, ok or refused, VALUE (the table of set and restore;\n"
+     "--json for scripts). KEY is a readable name (port2.msn, lcd.call_list,\n"
      "forward.4711.external) or the device's code with its argument (9911/2, 995001/4711); 'vexactl\n"
      "keys' lists the names. The code word is shown as **** unless --with-code-word is given."},
-    {"set", RunSet, "set [--with-code-word] KEY=VALUE...",
+    {"set", RunSet, "set [--with-code-word] [--code-word-file FILE] KEY=VALUE...",
      "Writes settings, reads each back and prints the value the device holds, or 'refused'. On/off\n"
-     "settings take 0 or 1; an empty own number deletes it. Keys and values are checked before anything\n"
-     "is sent. Exit 4 when the device refused a value."},
+     "settings take 0 or 1, lists their item number or the word the window shows (international); an\n"
+     "empty own number deletes it. Keys and values are checked against the device's ranges before the\n"
+     "port is opened ('vexactl keys' lists them). What the device did besides is said: forwarding it\n"
+     "dropped with an own number, a display item it switched off. --code-word-file sets the code word from\n"
+     "the first line of FILE (- for standard input). Exit 4 when the device refused a value."},
     {"charges", RunCharges, "charges [--reset 1|2|3|4|system|all --yes]",
-     "Reads the charge sums of the four ports and of the whole system and prints KEY=VALUE lines (--json\n"
+     "Reads the charge sums of the four ports and of the whole system and prints a row for each (--json\n"
      "gives each sum also as a number). --reset with --yes then sets the named sums to zero, each right\n"
      "after its own read: the sums wiped are the ones printed."},
-    {"backup", RunBackup, "backup [--with-code-word] FILE",
+    {"backup", RunBackup, "backup [--with-code-word] FILE|-",
      "Writes the whole configuration (own numbers, permissions, factors, options, forwarding of every\n"
      "own number) with the device's identification and the date to FILE, a versioned JSON file. The code\n"
      "word is left out unless --with-code-word is given; a file holding it is readable by its owner only."},
-    {"restore", RunRestore, "restore [--dry-run [--exit-code]] [--with-code-word] FILE",
+    {"restore", RunRestore, "restore [--dry-run [--exit-code]] [--with-code-word] FILE|-",
      "Writes the settings of FILE to the device: own numbers first, values already equal skipped, every\n"
      "written value read back. Prints each setting as changed, unchanged or refused. --dry-run prints what\n"
      "the restore would do and writes nothing; with --exit-code it ends with 7 when anything would change.\n"

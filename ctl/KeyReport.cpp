@@ -20,6 +20,9 @@ QString Readable(const TKey& key, const QString& value, bool clearCodeWord)
 QString ShownValue(const TKeyRow& row, bool clearCodeWord)
 {
     const TKey& key = row.Key;
+    // A refused read has nothing to show.
+    if (row.Outcome == u"refused" && !row.Wanted)
+        return {};
     if (row.Before && row.Wanted && *row.Before != *row.Wanted)
         return Readable(key, *row.Before, clearCodeWord) + QStringLiteral(" -> ") +
                Readable(key, *row.Wanted, clearCodeWord);

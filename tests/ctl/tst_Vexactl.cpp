@@ -40,6 +40,18 @@ TCtlTiming ShortTiming()
     return timing; // RateSettle stays: the simulator takes a new rate 50 ms after its OK
 }
 
+// The rows of a table as KEY=VALUE lines.
+QString KeyValues(const TRun& run)
+{
+    QString lines;
+    static const QRegularExpression row(QStringLiteral("^(\\S+) +\\S+ +(.*)$"), QRegularExpression::MultilineOption);
+    for (auto it = row.globalMatch(run.Out); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        lines += match.captured(1) + u'=' + match.captured(2) + u'\n';
+    }
+    return lines;
+}
+
 QJsonArray Rows(const TRun& run)
 {
     return QJsonDocument::fromJson(run.Out.toUtf8()).object().value("values").toArray();
@@ -220,7 +232,7 @@ private slots:
         QVERIFY(run.Out.contains(QRegularExpression("port3\\.permission +refused +2 -> 1")));
         QVERIFY(run.Out.contains("2 changed, 1 refused"));
         const TRun get = InProcess(Device() + QStringList{"get", "port1.permission", "lcd.call_list"});
-        QCOMPARE(get.Out, QString("port1.permission=1\nlcd.call_list=0\n"));
+        QCOMPARE(KeyValues(get), QString("port1.permission=1\nlcd.call_list=0\n"));
     }
 
     // A line that dies part way: what was done is listed, and running the restore again finishes it.
@@ -244,7 +256,7 @@ private slots:
         QVERIFY(second.Out.contains("3 changed, 2 unchanged"));
         const TRun get = InProcess(Device() + QStringList{"get", "port3.permission", "995001/5551234",
                                                           "forward.5551234.external_target"});
-        QCOMPARE(get.Out, QString("port3.permission=1\nforward.5551234.external=1\n"
+        QCOMPARE(KeyValues(get), QString("port3.permission=1\nforward.5551234.external=1\n"
                                   "forward.5551234.external_target=0301234\n"));
     }
 
@@ -278,8 +290,8 @@ private slots:
         const TRun get =
             Program(Device() + QStringList{"get", "99911/2", "port1.permission", "remote.code_word"});
         QCOMPARE(get.Exit, 0);
-        QCOMPARE(get.Out, QString("port2.msn=0815\nport1.permission=2\nremote.code_word=****\n"));
-        QCOMPARE(Program(Device() + QStringList{"get", "--with-code-word", "remote.code_word"}).Out,
+        QCOMPARE(KeyValues(get), QString("port2.msn=0815\nport1.permission=2\nremote.code_word=****\n"));
+        QCOMPARE(KeyValues(Program(Device() + QStringList{"get", "--with-code-word", "remote.code_word"})),
                  QString("remote.code_word=4321\n"));
 
         const TRun json = Program(Device() + QStringList{"--json", "get", "forward.4711.external_target"});
@@ -322,7 +334,7 @@ private slots:
         QVERIFY(port2.value("number").toDouble() > 0);
         QCOMPARE(port2.value("device").toString().replace(',', '.').toDouble(), port2.value("number").toDouble());
         QCOMPARE(Rows(reset).at(2).toObject().value("outcome").toString(), QString("ok"));
-        QCOMPARE(InProcess(Device() + QStringList{"get", "port2.charges"}).Out, QString("port2.charges=0,00\n"));
+        QCOMPARE(KeyValues(InProcess(Device() + QStringList{"get", "port2.charges"})), QString("port2.charges=0,00\n"));
 
         // Both display items of the pair on: the device keeps one, and the set says so.
         const TRun pair = InProcess(Device() + QStringList{"set", "lcd.b_channels=1", "lcd.b_channels_charges=1"});
@@ -345,8 +357,8 @@ private slots:
         QCOMPARE(refused.Exit, 4);
         const QJsonObject row = Rows(refused).at(0).toObject();
         QCOMPARE(row.value("wanted").toString(), QString("49-30"));
-        QCOMPARE(row.value("device").toString() + '\n',
-                 InProcess(Device() + QStringList{"get", "system.area_code"}).Out.section(u'=', 1));
+        QCOMPARE(row.value("device"),
+                 Rows(InProcess(Device() + QStringList{"--json", "get", "system.area_code"})).at(0).toObject().value("device"));
     }
 
     // Every failure says what is wrong and ends with its own exit code, before anything is sent.
@@ -416,7 +428,7 @@ private slots:
         ::close(holder);
         const TRun run = Finished(process);
         QVERIFY2(run.Exit == 0, qPrintable(run.Err));
-        QCOMPARE(run.Out, QString("port1.msn=4711\n"));
+        QCOMPARE(KeyValues(run), QString("port1.msn=4711\n"));
     }
 
     void conventions()
@@ -460,7 +472,7 @@ private slots:
         codeWord.write("8642\n");
         codeWord.closeWriteChannel();
         QCOMPARE(Finished(codeWord).Exit, 0);
-        QCOMPARE(Program(Device() + QStringList{"get", "--with-code-word", "remote.code_word"}).Out,
+        QCOMPARE(KeyValues(Program(Device() + QStringList{"get", "--with-code-word", "remote.code_word"})),
                  QString("remote.code_word=8642\n"));
 
         // A folder that cannot take the file is found before the device is read.
