@@ -35,12 +35,14 @@ double TimedGet(const QString& device, const QString& cacheFolder, QString& fail
 std::vector<TBenchRow> CtlBench(const TBenchOptions&)
 {
     const QString first = QStringLiteral("7 vexactl get of one key at 9600 bit/s, first run (rate search)");
-    const QString second = QStringLiteral("7 vexactl get of one key at 9600 bit/s, second run (rate remembered)");
+    const QString second =
+        QStringLiteral("7 vexactl get of one key at 9600 bit/s, second run (rate remembered)");
     QTemporaryDir cache;
     TSimProcess sim;
     // Paced as a real line at the factory rate, with the device's own thinking time.
     if (!cache.isValid() || !sim.Start({"--rate", FactoryRate, "--pace", "--calls-per-minute", "0"}))
-        return {Unmeasured(first + QStringLiteral(", second"), QStringLiteral("failed: the device did not start"))};
+        return {Unmeasured(first + QStringLiteral(", second"),
+                           QStringLiteral("failed: the device did not start"))};
     QString failure;
     const double searched = TimedGet(sim.Path(), cache.path(), failure);
     const double remembered = TimedGet(sim.Path(), cache.path(), failure);

@@ -20,9 +20,9 @@ int main(int argc, char** argv)
 
     int commandsAtFilled = 0;
     std::vector<TBenchRow> rows = StartupBench(options, commandsAtFilled);
-    for (std::vector<TBenchRow> more : {ResponsivenessBench(options, commandsAtFilled),
-                                        ProcessBench(options, commandsAtFilled), FirmwareBench(options),
-                                        CtlBench(options)})
+    for (std::vector<TBenchRow> more :
+         {ResponsivenessBench(options, commandsAtFilled), ProcessBench(options, commandsAtFilled),
+          FirmwareBench(options), CtlBench(options)})
         rows.insert(rows.end(), more.begin(), more.end());
     PrintTable(rows);
 

@@ -93,8 +93,8 @@ std::optional<QList<std::pair<TKey, QString>>> ReadValues(const QByteArray& byte
 {
     QList<std::pair<TKey, QString>> read;
     for (const auto& [name, offset] : ValueNames(bytes)) {
-        const QString place = path + u':' + Place(bytes, static_cast<int>(offset)) +
-                              QStringLiteral(": values.") + name;
+        const QString place =
+            path + u':' + Place(bytes, static_cast<int>(offset)) + QStringLiteral(": values.") + name;
         const std::optional<TKey> key = ResolveKey(name);
         if (!key) {
             error = place + QStringLiteral(": unknown key");

@@ -79,7 +79,8 @@ TEnd Restore(TCtlContext& context, TCtlLink& link, const QList<std::pair<TKey, Q
     for (const auto& [key, value] : values) {
         if (interrupt.Interrupted())
             return TEnd::Interrupted;
-        context.Out().TerminalProgress(QStringLiteral("restore"), static_cast<int>(rows.size() * 100 / values.size()));
+        context.Out().TerminalProgress(QStringLiteral("restore"),
+                                       static_cast<int>(rows.size() * 100 / values.size()));
         const TKeyValue held = ReadKey(link, key);
         if (held.Status == TKeyStatus::Silent)
             return TEnd::Silent;
@@ -117,11 +118,16 @@ TEnd DryRun(TCtlContext& context, TCtlLink& link, const QList<std::pair<TKey, QS
     for (const auto& [key, value] : values) {
         if (interrupt.Interrupted())
             return TEnd::Interrupted;
-        context.Out().TerminalProgress(QStringLiteral("dry run"), static_cast<int>(rows.size() * 100 / values.size()));
+        context.Out().TerminalProgress(QStringLiteral("dry run"),
+                                       static_cast<int>(rows.size() * 100 / values.size()));
         using enum TForwardingForecast::TFate;
         const TForwardingForecast::TFate fate = key.Arg.empty() ? Kept : forecast.Fate(key.Arg);
         if (fate == Gone) {
-            rows.append({key, QStringLiteral("would be refused"), {}, value, std::nullopt,
+            rows.append({key,
+                         QStringLiteral("would be refused"),
+                         {},
+                         value,
+                         std::nullopt,
                          QStringLiteral("%1 is not an own number of the device").arg(FromCp850(key.Arg))});
             continue;
         }
@@ -142,9 +148,9 @@ TEnd DryRun(TCtlContext& context, TCtlLink& link, const QList<std::pair<TKey, QS
 QString Summary(const QList<TKeyRow>& rows)
 {
     QStringList parts;
-    for (const QString& outcome : {QStringLiteral("changed"), QStringLiteral("would change"),
-                                   QStringLiteral("unchanged"), QStringLiteral("refused"),
-                                   QStringLiteral("would be refused")}) {
+    for (const QString& outcome :
+         {QStringLiteral("changed"), QStringLiteral("would change"), QStringLiteral("unchanged"),
+          QStringLiteral("refused"), QStringLiteral("would be refused")}) {
         const auto count = std::count_if(rows.begin(), rows.end(),
                                          [&](const TKeyRow& row) { return row.Outcome == outcome; });
         if (count > 0)
@@ -187,7 +193,9 @@ int RunBackup(TCtlContext& context, QStringList args)
     }
     // Written to standard output, the backup is the output: the rest goes to standard error.
     const bool toOutput = target == StandardStream;
-    const auto say = [&](const QString& text) { toOutput ? context.Out().Note(text) : context.Out().Line(text); };
+    const auto say = [&](const QString& text) {
+        toOutput ? context.Out().Note(text) : context.Out().Line(text);
+    };
     say(QStringLiteral("%1 settings of %2 (%3) written to %4")
             .arg(read.Values.size())
             .arg(link->Model(), link->Firmware(), toOutput ? QStringLiteral("standard output") : target));
@@ -222,8 +230,8 @@ int RunRestore(TCtlContext& context, QStringList args)
         return connected;
 
     QList<TKeyRow> rows;
-    const TEnd end = dryRun ? DryRun(context, *link, backup->Values, rows)
-                            : Restore(context, *link, backup->Values, rows);
+    const TEnd end =
+        dryRun ? DryRun(context, *link, backup->Values, rows) : Restore(context, *link, backup->Values, rows);
     PrintRows(context.Out(), rows, clearCodeWord);
     context.Out().Line(Summary(rows));
     context.Out().Document(QJsonObject{{"device", context.DeviceJson(*link)},
@@ -234,10 +242,11 @@ int RunRestore(TCtlContext& context, QStringList args)
     if (end == TEnd::Silent)
         return context.LinkLost();
     if (end == TEnd::Interrupted) {
-        context.Out().Error(QStringLiteral("interrupted after %1 of %2 settings; run the same command again to "
-                                           "finish")
-                                .arg(rows.size())
-                                .arg(backup->Values.size()));
+        context.Out().Error(
+            QStringLiteral("interrupted after %1 of %2 settings; run the same command again to "
+                           "finish")
+                .arg(rows.size())
+                .arg(backup->Values.size()));
         return ExitStoppedPartWay;
     }
     const auto any = [&](std::initializer_list<QStringView> outcomes) {

@@ -58,8 +58,8 @@ int ReportValues(TCtlContext& context, const TCtlLink& link, const QList<TKeyRow
         QJsonObject{{"device", context.DeviceJson(link)}, {"values", RowsJson(rows, clearCodeWord)}});
     if (!complete)
         return context.LinkLost();
-    const bool refused =
-        std::any_of(rows.begin(), rows.end(), [](const TKeyRow& row) { return row.Outcome.endsWith(u"refused"); });
+    const bool refused = std::any_of(rows.begin(), rows.end(),
+                                     [](const TKeyRow& row) { return row.Outcome.endsWith(u"refused"); });
     return refused ? ExitRefused : ExitDone;
 }
 
@@ -92,7 +92,8 @@ std::optional<TKeyRow> SetOne(TCtlLink& link, const TKey& key, const QString& va
         if (after.Status == TKeyStatus::Silent)
             return std::nullopt;
         if (after.Status == TKeyStatus::Refused)
-            row.Note = QStringLiteral("forwarding of %1 removed by the device").arg(FromCp850(oldForwarding->Arg));
+            row.Note =
+                QStringLiteral("forwarding of %1 removed by the device").arg(FromCp850(oldForwarding->Arg));
     }
     return row;
 }
@@ -118,16 +119,19 @@ bool SettleDisplayPair(TCtlContext& context, TCtlLink& link, const TKey& switche
         if (held.Status == TKeyStatus::Silent)
             return false;
         const QString other = (key == partner ? switchedOn : partner).Name();
-        const auto row = std::find_if(rows.begin(), rows.end(), [&](const TKeyRow& each) { return each.Key == key; });
+        const auto row =
+            std::find_if(rows.begin(), rows.end(), [&](const TKeyRow& each) { return each.Key == key; });
         if (row != rows.end()) {
             row->Device = held.Value;
             if (row->Outcome == u"ok" && held.Value != row->Wanted) {
                 row->Outcome = QStringLiteral("refused");
-                row->Note = QStringLiteral("the device switched it off: it shares a display line with %1").arg(other);
+                row->Note =
+                    QStringLiteral("the device switched it off: it shares a display line with %1").arg(other);
             }
         } else if (partnerBefore && partnerBefore->Value != held.Value) {
-            rows.append({key, QStringLiteral("ok"), held.Value, std::nullopt, std::nullopt,
-                         QStringLiteral("switched off by the device: it shares a display line with %1").arg(other)});
+            rows.append(
+                {key, QStringLiteral("ok"), held.Value, std::nullopt, std::nullopt,
+                 QStringLiteral("switched off by the device: it shares a display line with %1").arg(other)});
         }
     }
     return true;
@@ -163,8 +167,8 @@ int RunSet(TCtlContext& context, QStringList args)
     // Read from a file or standard input, the code word never shows in the process list or a shell history.
     if (codeWordFile) {
         QFile file(*codeWordFile);
-        const bool opened = *codeWordFile == u"-" ? file.open(stdin, QIODevice::ReadOnly)
-                                                   : file.open(QIODevice::ReadOnly);
+        const bool opened =
+            *codeWordFile == u"-" ? file.open(stdin, QIODevice::ReadOnly) : file.open(QIODevice::ReadOnly);
         if (!opened) {
             context.Out().Error(*codeWordFile + QStringLiteral(": cannot be read: ") + file.errorString());
             return ExitBadFile;
@@ -237,7 +241,8 @@ int RunCharges(TCtlContext& context, QStringList args)
         return ExitUsage;
     }
     if (reset && !yes) {
-        context.Out().Error(QStringLiteral("charges --reset sets charge sums to zero and needs --yes to go ahead"));
+        context.Out().Error(
+            QStringLiteral("charges --reset sets charge sums to zero and needs --yes to go ahead"));
         return ExitUsage;
     }
     int exitCode = ExitDone;

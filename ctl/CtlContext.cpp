@@ -26,8 +26,8 @@ std::unique_ptr<TCtlLink> TCtlContext::OpenPort(int& exitCode)
     const auto deadline = std::chrono::steady_clock::now() + m_Options.Wait;
     bool waiting = false;
     for (;;) {
-        if (std::unique_ptr<TCtlLink> link = TCtlLink::Open(m_Options.Device, m_Options.Trace,
-                                                            m_Options.Timing.Link, firstRate, m_Options.Rate != 0))
+        if (std::unique_ptr<TCtlLink> link = TCtlLink::Open(
+                m_Options.Device, m_Options.Trace, m_Options.Timing.Link, firstRate, m_Options.Rate != 0))
             return link;
         const TPortProblem problem = DiagnosePort(TCtlLink::PathOf(m_Options.Device));
         const bool inUse = problem.Kind == TPortProblem::TKind::InUse;
@@ -65,11 +65,12 @@ std::unique_ptr<TCtlLink> TCtlContext::Connect(int& exitCode, const std::string&
                                                          "give it one with: vexactl update IMAGE"));
         break;
     case TCtlLink::TState::NotFound:
-        m_Output.Error(m_Options.Device + (m_Options.Rate != 0
-                                               ? QStringLiteral(": no Quorvan answers at %1 bit/s (without --rate "
-                                                                "every rate is tried)")
-                                                     .arg(m_Options.Rate)
-                                               : QStringLiteral(": no Quorvan answers at any rate")));
+        m_Output.Error(m_Options.Device +
+                       (m_Options.Rate != 0
+                            ? QStringLiteral(": no Quorvan answers at %1 bit/s (without --rate "
+                                             "every rate is tried)")
+                                  .arg(m_Options.Rate)
+                            : QStringLiteral(": no Quorvan answers at any rate")));
         break;
     case TCtlLink::TState::Silent:
         exitCode = LinkLost();

@@ -6,7 +6,9 @@
 namespace {
 
 std::atomic<bool> Caught = false;
-struct sigaction Previous{};
+struct sigaction Previous
+{
+};
 
 void MarkInterrupted(int)
 {
@@ -18,7 +20,9 @@ void MarkInterrupted(int)
 TInterruptGuard::TInterruptGuard()
 {
     Caught = false;
-    struct sigaction action{};
+    struct sigaction action
+    {
+    };
     action.sa_handler = MarkInterrupted;
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, &Previous);

@@ -7,8 +7,8 @@
 
 namespace {
 
-constexpr int KeyColumn = -34; // left-aligned
-constexpr int OutcomeColumn = -13;
+constexpr int KeyColumn = -34;     // left-aligned
+constexpr int OutcomeColumn = -17; // "would be refused" and a blank
 
 // An empty value is shown as "", so a deleted own number reads as one.
 QString Readable(const TKey& key, const QString& value, bool clearCodeWord)
@@ -20,9 +20,11 @@ QString Readable(const TKey& key, const QString& value, bool clearCodeWord)
 QString ShownValue(const TKeyRow& row, bool clearCodeWord)
 {
     const TKey& key = row.Key;
-    // A refused read has nothing to show.
+    // A refused read has nothing to show; a write the dry run foresees refused, only what was wanted.
     if (row.Outcome == u"refused" && !row.Wanted)
         return {};
+    if (row.Outcome == u"would be refused")
+        return Readable(key, *row.Wanted, clearCodeWord);
     if (row.Before && row.Wanted && *row.Before != *row.Wanted)
         return Readable(key, *row.Before, clearCodeWord) + QStringLiteral(" -> ") +
                Readable(key, *row.Wanted, clearCodeWord);

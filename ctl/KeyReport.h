@@ -15,8 +15,8 @@ struct TKeyRow
 {
     TKeyRow(TKey key, QString outcome, QString device, std::optional<QString> wanted = {},
             std::optional<QString> before = {}, QString note = {})
-        : Key(std::move(key)), Outcome(std::move(outcome)), Device(std::move(device)), Wanted(std::move(wanted)),
-          Before(std::move(before)), Note(std::move(note))
+        : Key(std::move(key)), Outcome(std::move(outcome)), Device(std::move(device)),
+          Wanted(std::move(wanted)), Before(std::move(before)), Note(std::move(note))
     {
     }
 

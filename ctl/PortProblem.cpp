@@ -40,7 +40,8 @@ TPortProblem PermissionProblem(const struct stat& info)
     const QString group = GroupOf(info.st_gid);
     QString message = QStringLiteral("no permission to open it; it belongs to group %1").arg(group);
     if (group == SerialGroup)
-        message += QStringLiteral(": add yourself with 'sudo adduser $USER %1', then log in again").arg(group);
+        message +=
+            QStringLiteral(": add yourself with 'sudo adduser $USER %1', then log in again").arg(group);
     return {NoPermission, message};
 }
 
@@ -49,11 +50,14 @@ TPortProblem PermissionProblem(const struct stat& info)
 TPortProblem DiagnosePort(const QString& path)
 {
     const QByteArray name = QFile::encodeName(path);
-    struct stat info{};
+    struct stat info
+    {
+    };
     if (stat(name.constData(), &info) != 0) {
         if (errno == ENOENT || errno == ENOTDIR)
-            return {Missing, QStringLiteral("no such device (is the adapter plugged in? 'vexactl ports' lists "
-                                            "the serial ports)")};
+            return {Missing,
+                    QStringLiteral("no such device (is the adapter plugged in? 'vexactl ports' lists "
+                                   "the serial ports)")};
         return {Other, QString::fromLocal8Bit(std::strerror(errno))};
     }
     if (S_ISDIR(info.st_mode))
@@ -81,7 +85,9 @@ TPortProblem DiagnosePort(const QString& path)
 
 std::optional<qint64> LockHolder(const QString& path)
 {
-    struct stat info{};
+    struct stat info
+    {
+    };
     QFile locks(QStringLiteral("/proc/locks"));
     if (stat(QFile::encodeName(path).constData(), &info) != 0 || !locks.open(QIODevice::ReadOnly))
         return std::nullopt;

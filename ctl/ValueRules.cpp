@@ -12,8 +12,8 @@ constexpr std::array<std::string_view, 5> PortPermissions = {"-", "halbamt", "vo
                                                              "international"};
 // The whole system has no "halbamt": its "vollamt" is item 1, a port's is item 2.
 constexpr std::array<std::string_view, 4> SystemPermissions = {"-", "vollamt", "national", "international"};
-constexpr std::array<std::string_view, 7> Languages = {"deutsch",     "englisch", "französisch", "italienisch",
-                                                       "flämisch",    "dänisch",  "norwegisch"};
+constexpr std::array<std::string_view, 7> Languages = {"deutsch",  "englisch", "französisch", "italienisch",
+                                                       "flämisch", "dänisch",  "norwegisch"};
 constexpr std::array<std::string_view, 3> Variants = {"ETSI", "Belgien", "Italien"};
 
 struct TValueRule
@@ -95,7 +95,8 @@ std::optional<QString> RuleRefusal(const TKey& key, const QString& value)
             return std::nullopt;
         return QStringLiteral("takes an item of its list (%1), not %2").arg(Items(*rule), value);
     }
-    const bool digits = std::all_of(value.begin(), value.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    const bool digits =
+        std::all_of(value.begin(), value.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
     if (value.size() < rule->MinLength || value.size() > rule->MaxLength || (rule->DigitsOnly && !digits)) {
         // A secret is not repeated in the message.
         const QString given = key.Entry->Kind == TKeyKind::CodeWord ? QString() : value + u' ';

@@ -58,8 +58,9 @@ private slots:
                                << "values.port3.msn: the value holds a double quote";
         QTest::newRow("flag") << Head + Q("'values': {'lcd.call_list': 'on'}}")
                               << "values.lcd.call_list: takes 0";
-        QTest::newRow("name and code") << Head + Q("'values': {'port1.msn': '1', '99911/1': '2'}}")
-                                       << "backup.json:1:108: values.99911/1: the same setting is given twice";
+        QTest::newRow("name and code")
+            << Head + Q("'values': {'port1.msn': '1', '99911/1': '2'}}")
+            << "backup.json:1:108: values.99911/1: the same setting is given twice";
         QTest::newRow("name twice") << Head + Q("'values': {'port1.msn': '1',\n 'port1.msn': '2'}}")
                                     << "backup.json:2:2: values.port1.msn: the same setting is given twice";
     }

@@ -3,8 +3,8 @@
 
 #include "CtlKeys.h"
 #include "KeyAccess.h"
-#include "ValueRules.h"
 #include "ParamTable.h"
+#include "ValueRules.h"
 
 class TstCtlKeys : public QObject
 {
@@ -122,17 +122,26 @@ private slots:
         QTest::newRow("longest that fits") << "forward.4711.external_target" << QString(20, u'1') << true;
         QTest::newRow("line too long")
             << "forward.471147114711.external_target" << QString(20, u'1') << false;
-        QTest::newRow("last port item") << "port4.permission" << "4" << true;
-        QTest::newRow("past the port list") << "port1.permission" << "5" << false;
-        QTest::newRow("past the system list") << "system.permission" << "4" << false;
-        QTest::newRow("item as a word") << "port1.permission" << "international" << false; // ItemNumber first
-        QTest::newRow("factor of 4 digits") << "port1.charge_factor" << "1234" << false;
-        QTest::newRow("no factor") << "system.charge_factor" << "" << false;
-        QTest::newRow("short code word") << "remote.code_word" << "123" << false;
-        QTest::newRow("letters in port 1") << "port1.msn" << "12a" << false;
+        QTest::newRow("last port item") << "port4.permission"
+                                        << "4" << true;
+        QTest::newRow("past the port list") << "port1.permission"
+                                            << "5" << false;
+        QTest::newRow("past the system list") << "system.permission"
+                                              << "4" << false;
+        QTest::newRow("item as a word") << "port1.permission"
+                                        << "international" << false; // ItemNumber first
+        QTest::newRow("factor of 4 digits") << "port1.charge_factor"
+                                            << "1234" << false;
+        QTest::newRow("no factor") << "system.charge_factor"
+                                   << "" << false;
+        QTest::newRow("short code word") << "remote.code_word"
+                                         << "123" << false;
+        QTest::newRow("letters in port 1") << "port1.msn"
+                                           << "12a" << false;
         QTest::newRow("own number of 13 digits") << "port2.msn" << QString(13, u'1') << false;
         QTest::newRow("target of 21 digits") << "forward.4.local_target" << QString(21, u'1') << false;
-        QTest::newRow("area code with star") << "system.area_code" << "49*30" << true;
+        QTest::newRow("area code with star") << "system.area_code"
+                                             << "49*30" << true;
     }
 
     // The words the window shows for list items stand for their numbers, per list.

@@ -37,14 +37,15 @@ TCtlTiming ShortTiming()
     timing.Link.SearchBitBudget = 2400;
     timing.Link.SearchExtra = 30ms;
     timing.DisplaySettle = 100ms; // the simulator settles its display pair in 20 ms
-    return timing; // RateSettle stays: the simulator takes a new rate 50 ms after its OK
+    return timing;                // RateSettle stays: the simulator takes a new rate 50 ms after its OK
 }
 
 // The rows of a table as KEY=VALUE lines.
 QString KeyValues(const TRun& run)
 {
     QString lines;
-    static const QRegularExpression row(QStringLiteral("^(\\S+) +\\S+ +(.*)$"), QRegularExpression::MultilineOption);
+    static const QRegularExpression row(QStringLiteral("^(\\S+) +\\S+ +(.*)$"),
+                                        QRegularExpression::MultilineOption);
     for (auto it = row.globalMatch(run.Out); it.hasNext();) {
         const QRegularExpressionMatch match = it.next();
         lines += match.captured(1) + u'=' + match.captured(2) + u'\n';
@@ -178,7 +179,8 @@ private slots:
 
         // The dry run announces exactly what the restore then does, forwarding of the numbers it brings
         // back included, and tells a script that the device has drifted.
-        const TRun dry = InProcess(Device() + QStringList{"--json", "restore", "--dry-run", "--exit-code", before});
+        const TRun dry =
+            InProcess(Device() + QStringList{"--json", "restore", "--dry-run", "--exit-code", before});
         QCOMPARE(dry.Exit, 7);
         QCOMPARE(KeysWith(dry, "would be refused"), QStringList());
         const TRun restore = Program(Device() + QStringList{"restore", before});
@@ -257,7 +259,7 @@ private slots:
         const TRun get = InProcess(Device() + QStringList{"get", "port3.permission", "995001/5551234",
                                                           "forward.5551234.external_target"});
         QCOMPARE(KeyValues(get), QString("port3.permission=1\nforward.5551234.external=1\n"
-                                  "forward.5551234.external_target=0301234\n"));
+                                         "forward.5551234.external_target=0301234\n"));
     }
 
     // Every kind of bad file ends with exit 5 before the device is even opened.
@@ -283,7 +285,8 @@ private slots:
     void getAndSetByNameAndCode()
     {
         StartSim();
-        const TRun set = Program(Device() + QStringList{"set", "port2.msn=0815", "9911/1=vollamt", "9971=4321"});
+        const TRun set =
+            Program(Device() + QStringList{"set", "port2.msn=0815", "9911/1=vollamt", "9971=4321"});
         QCOMPARE(set.Exit, 0);
         QVERIFY(set.Out.contains(QRegularExpression("port2\\.msn +ok +0815")));
         QVERIFY(set.Out.contains(QRegularExpression("remote\\.code_word +ok +\\*\\*\\*\\*")));
@@ -302,7 +305,8 @@ private slots:
 
         const TRun refused = Program(Device() + QStringList{"set", "99919=49-30", "lcd.call_list=0"});
         QCOMPARE(refused.Exit, 4);
-        QVERIFY(refused.Out.contains(QRegularExpression("system\\.area_code +refused +\\S+ \\(wanted 49-30\\)")));
+        QVERIFY(
+            refused.Out.contains(QRegularExpression("system\\.area_code +refused +\\S+ \\(wanted 49-30\\)")));
         QVERIFY(refused.Out.contains(QRegularExpression("lcd\\.call_list +ok +0")));
 
         // Wrong keys and values are refused before anything is sent.
@@ -332,20 +336,25 @@ private slots:
         const QJsonObject port2 = Rows(reset).at(1).toObject();
         QCOMPARE(port2.value("outcome").toString(), QString("reset"));
         QVERIFY(port2.value("number").toDouble() > 0);
-        QCOMPARE(port2.value("device").toString().replace(',', '.').toDouble(), port2.value("number").toDouble());
+        QCOMPARE(port2.value("device").toString().replace(',', '.').toDouble(),
+                 port2.value("number").toDouble());
         QCOMPARE(Rows(reset).at(2).toObject().value("outcome").toString(), QString("ok"));
-        QCOMPARE(KeyValues(InProcess(Device() + QStringList{"get", "port2.charges"})), QString("port2.charges=0,00\n"));
+        QCOMPARE(KeyValues(InProcess(Device() + QStringList{"get", "port2.charges"})),
+                 QString("port2.charges=0,00\n"));
 
         // Both display items of the pair on: the device keeps one, and the set says so.
-        const TRun pair = InProcess(Device() + QStringList{"set", "lcd.b_channels=1", "lcd.b_channels_charges=1"});
+        const TRun pair =
+            InProcess(Device() + QStringList{"set", "lcd.b_channels=1", "lcd.b_channels_charges=1"});
         QCOMPARE(pair.Exit, 4);
-        QVERIFY(pair.Out.contains(QRegularExpression("lcd\\.b_channels +refused +0 \\(wanted 1\\) +\\(the device "
-                                                     "switched it off")));
+        QVERIFY(
+            pair.Out.contains(QRegularExpression("lcd\\.b_channels +refused +0 \\(wanted 1\\) +\\(the device "
+                                                 "switched it off")));
         QVERIFY(pair.Out.contains(QRegularExpression("lcd\\.b_channels_charges +ok +1\\n")));
         // One of them on: the other, switched off by the device, is shown too.
         const TRun one = InProcess(Device() + QStringList{"set", "lcd.b_channels=1"});
         QCOMPARE(one.Exit, 0);
-        QVERIFY(one.Out.contains(QRegularExpression("lcd\\.b_channels_charges +ok +0 +\\(switched off by the device")));
+        QVERIFY(one.Out.contains(
+            QRegularExpression("lcd\\.b_channels_charges +ok +0 +\\(switched off by the device")));
 
         // A new own number takes the old number's forwarding with it.
         const TRun msn = InProcess(Device() + QStringList{"set", "port1.msn=4799"});
@@ -358,7 +367,10 @@ private slots:
         const QJsonObject row = Rows(refused).at(0).toObject();
         QCOMPARE(row.value("wanted").toString(), QString("49-30"));
         QCOMPARE(row.value("device"),
-                 Rows(InProcess(Device() + QStringList{"--json", "get", "system.area_code"})).at(0).toObject().value("device"));
+                 Rows(InProcess(Device() + QStringList{"--json", "get", "system.area_code"}))
+                     .at(0)
+                     .toObject()
+                     .value("device"));
     }
 
     // Every failure says what is wrong and ends with its own exit code, before anything is sent.
@@ -385,12 +397,12 @@ private slots:
                                        << "port1.permission: takes an item of its list (0 -, 1 halbamt";
         QTest::newRow("code word of 5") << QStringList{"--device", "SIM", "set", "9971=12345"} << 1
                                         << "remote.code_word: takes exactly 4 digits";
-        QTest::newRow("wrong rate") << QStringList{"--device", "SIM", "--rate", "9601", "get", "port1.msn"} << 1
-                                    << "--rate takes a line rate";
+        QTest::newRow("wrong rate") << QStringList{"--device", "SIM", "--rate", "9601", "get", "port1.msn"}
+                                    << 1 << "--rate takes a line rate";
         QTest::newRow("silent rate") << QStringList{"--device", "SIM", "--rate", "9600", "get", "port1.msn"}
                                      << 3 << "no Quorvan answers at 9600 bit/s";
-        QTest::newRow("reset unconfirmed") << QStringList{"--device", "SIM", "charges", "--reset", "all"} << 1
-                                           << "needs --yes";
+        QTest::newRow("reset unconfirmed")
+            << QStringList{"--device", "SIM", "charges", "--reset", "all"} << 1 << "needs --yes";
     }
     void failuresSayWhatIsWrong()
     {
@@ -498,9 +510,10 @@ private slots:
         const TRun first = Finished(process);
         QCOMPARE(first.Exit, 6);
         QVERIFY(first.Out.contains(QRegularExpression("port1\\.msn +changed")));
-        QVERIFY2(first.Err.contains(QRegularExpression("interrupted after \\d+ of \\d+ settings; run the same "
-                                                       "command again")),
-                 qPrintable(first.Err));
+        QVERIFY2(
+            first.Err.contains(QRegularExpression("interrupted after \\d+ of \\d+ settings; run the same "
+                                                  "command again")),
+            qPrintable(first.Err));
         QCOMPARE(Program(Device() + QStringList{"restore", before}).Exit, 0);
     }
 
