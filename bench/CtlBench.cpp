@@ -34,9 +34,9 @@ double TimedGet(const QString& device, const QString& cacheFolder, QString& fail
 
 std::vector<TBenchRow> CtlBench(const TBenchOptions&)
 {
-    const QString first = QStringLiteral("7 vexactl get of one key at 9600 bit/s, first run (rate search)");
+    const QString first = QStringLiteral("6 vexactl get of one key at 9600 bit/s, first run (rate search)");
     const QString second =
-        QStringLiteral("7 vexactl get of one key at 9600 bit/s, second run (rate remembered)");
+        QStringLiteral("6 vexactl get of one key at 9600 bit/s, second run (rate remembered)");
     QTemporaryDir cache;
     TSimProcess sim;
     // Paced as a real line at the factory rate, with the device's own thinking time.
