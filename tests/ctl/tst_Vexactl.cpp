@@ -495,6 +495,28 @@ private slots:
         QCOMPARE(LinesReceived(), received);
     }
 
+    // The rate a device last answered at is tried first with one "AT"; a stale one falls back to the search.
+    void rememberedRateSkipsTheSearch()
+    {
+        StartSim();
+        QCOMPARE(InProcess(Device() + QStringList{"get", "port1.msn"}).Exit, 0);
+        const qsizetype before = LinesReceived();
+        QCOMPARE(Program(Device() + QStringList{"get", "port1.msn"}).Exit, 0);
+        QCOMPARE(LinesReceived() - before, 4); // "AT", the two identification lines, the read
+
+        const QString cache = Path("cache/vexa/rates.json");
+        QFile file(cache);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QJsonObject rates = QJsonDocument::fromJson(file.readAll()).object();
+        file.close();
+        QCOMPARE(rates.value(m_sim.Path()).toInt(), 230400);
+        rates.insert(m_sim.Path(), 9600);
+        WriteFile("cache/vexa/rates.json", QJsonDocument(rates).toJson());
+        QCOMPARE(Program(Device() + QStringList{"get", "port1.msn"}).Exit, 0);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(QJsonDocument::fromJson(file.readAll()).object().value(m_sim.Path()).toInt(), 230400);
+    }
+
     // Ctrl+C stops a restore at the next setting, with the list of what it did.
     void interruptedRestoreSaysHowFar()
     {
