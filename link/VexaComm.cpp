@@ -90,7 +90,8 @@ std::unique_ptr<TVexaComm> TVexaComm::Create(const TLinkConfig& config, TMessage
 }
 
 TVexaComm::TVexaComm(const TLinkConfig& config, TMessageSink& sink)
-    : m_Timing(config.Timing), m_FirstRate(config.FirstRate), m_FirstRateOnly(config.FirstRateOnly), m_Sink(sink), m_Port(config.Timing.ReadTimeout, config.Timing.WriteTimeout),
+    : m_Timing(config.Timing), m_FirstRate(config.FirstRate), m_FirstRateOnly(config.FirstRateOnly),
+      m_Sink(sink), m_Port(config.Timing.ReadTimeout, config.Timing.WriteTimeout),
       m_Trace(config.TraceEnabled, config.TracePath)
 {
 }
