@@ -2,6 +2,7 @@
 // the machines are shared and noisy, so only a run's own figures are compared with each other.
 // --smoke: a short run that only shows every benchmark still works; it asserts nothing about time.
 #include "BenchTable.h"
+#include "CtlBench.h"
 #include "FirmwareBench.h"
 #include "ProcessBench.h"
 #include "WindowBench.h"
@@ -19,8 +20,9 @@ int main(int argc, char** argv)
 
     int commandsAtFilled = 0;
     std::vector<TBenchRow> rows = StartupBench(options, commandsAtFilled);
-    for (std::vector<TBenchRow> more : {ResponsivenessBench(options, commandsAtFilled),
-                                        ProcessBench(options, commandsAtFilled), FirmwareBench(options)})
+    for (std::vector<TBenchRow> more :
+         {ResponsivenessBench(options, commandsAtFilled), ProcessBench(options, commandsAtFilled),
+          FirmwareBench(options), CtlBench(options)})
         rows.insert(rows.end(), more.begin(), more.end());
     PrintTable(rows);
 

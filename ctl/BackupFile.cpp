@@ -1,10 +1,14 @@
 #include "BackupFile.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QSaveFile>
 #include <algorithm>
 
 #include "KeyAccess.h"
+#include "ValueRules.h"
 
 namespace {
 
@@ -41,34 +45,79 @@ QList<std::pair<TKey, QString>> RestoreOrder(const QList<std::pair<TKey, QString
     return ordered;
 }
 
-std::optional<QList<std::pair<TKey, QString>>> ReadValues(const QJsonObject& values, const QString& where,
-                                                          QString& error)
+// Decodes one JSON string token, quotes included.
+QString JsonString(const QByteArray& token)
+{
+    return QJsonDocument::fromJson('[' + token + ']').array().at(0).toString();
+}
+
+// The names of the top-level "values" object in file order, each with its offset. The parsed object
+// keeps only the last of a name given twice; a bad file must be caught at the second one instead.
+QList<std::pair<QString, qsizetype>> ValueNames(const QByteArray& bytes)
+{
+    QList<std::pair<QString, qsizetype>> names;
+    int depth = 0;
+    bool inValues = false;
+    QString topName;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        if (c == '"') {
+            qsizetype end = i + 1;
+            while (end < bytes.size() && bytes[end] != '"')
+                end += bytes[end] == '\\' ? 2 : 1;
+            qsizetype next = end + 1;
+            while (next < bytes.size() && QChar::isSpace(static_cast<uchar>(bytes[next])))
+                ++next;
+            if (next < bytes.size() && bytes[next] == ':') {
+                const QString name = JsonString(bytes.mid(i, end - i + 1));
+                if (depth == 1)
+                    topName = name;
+                else if (depth == 2 && inValues)
+                    names.append({name, i});
+            }
+            i = end;
+        } else if (c == '{' || c == '[') {
+            ++depth;
+            inValues = depth == 2 && c == '{' && topName == u"values";
+        } else if (c == '}' || c == ']') {
+            if (depth == 2)
+                inValues = false;
+            --depth;
+        }
+    }
+    return names;
+}
+
+std::optional<QList<std::pair<TKey, QString>>> ReadValues(const QByteArray& bytes, const QJsonObject& values,
+                                                          const QString& path, QString& error)
 {
     QList<std::pair<TKey, QString>> read;
-    for (auto it = values.begin(); it != values.end(); ++it) {
-        const QString place = where + QStringLiteral(": values.") + it.key();
-        const std::optional<TKey> key = ResolveKey(it.key());
+    for (const auto& [name, offset] : ValueNames(bytes)) {
+        const QString place =
+            path + u':' + Place(bytes, static_cast<int>(offset)) + QStringLiteral(": values.") + name;
+        const std::optional<TKey> key = ResolveKey(name);
         if (!key) {
             error = place + QStringLiteral(": unknown key");
-            return std::nullopt;
-        }
-        if (!IsConfiguration(key->Entry->Kind)) {
-            error = place + QStringLiteral(": not a setting that can be restored");
-            return std::nullopt;
-        }
-        if (!it.value().isString()) {
-            error = place + QStringLiteral(": the value must be a string");
-            return std::nullopt;
-        }
-        if (const std::optional<QString> why = CheckWrite(*key, it.value().toString())) {
-            error = place + QStringLiteral(": ") + *why;
             return std::nullopt;
         }
         if (std::any_of(read.begin(), read.end(), [&](const auto& entry) { return entry.first == *key; })) {
             error = place + QStringLiteral(": the same setting is given twice");
             return std::nullopt;
         }
-        read.append({*key, it.value().toString()});
+        if (!IsConfiguration(key->Entry->Kind)) {
+            error = place + QStringLiteral(": not a setting that can be restored");
+            return std::nullopt;
+        }
+        if (!values.value(name).isString()) {
+            error = place + QStringLiteral(": the value must be a string");
+            return std::nullopt;
+        }
+        const QString value = ItemNumber(*key, values.value(name).toString());
+        if (const std::optional<QString> why = CheckWrite(*key, value)) {
+            error = place + QStringLiteral(": ") + *why;
+            return std::nullopt;
+        }
+        read.append({*key, value});
     }
     return RestoreOrder(read);
 }
@@ -88,14 +137,34 @@ QByteArray BackupJson(const TBackup& backup)
     return QJsonDocument(root).toJson(QJsonDocument::Indented);
 }
 
+std::optional<QString> TargetProblem(const QString& path)
+{
+    if (path == StandardStream)
+        return std::nullopt;
+    const QFileInfo target(path);
+    const QFileInfo folder(target.absolutePath());
+    if (target.isDir())
+        return path + QStringLiteral(": is a folder");
+    if (!folder.isDir())
+        return path + QStringLiteral(": the folder %1 does not exist").arg(folder.filePath());
+    if (!folder.isWritable())
+        return path + QStringLiteral(": the folder %1 is not writable").arg(folder.filePath());
+    return std::nullopt;
+}
+
 bool WriteBackupFile(const QString& path, const QByteArray& bytes, bool secret, QString& error)
 {
-    QFile file(path);
-    const bool opened = secret ? file.open(QIODevice::WriteOnly | QIODevice::Truncate, OwnerOnly)
-                               : file.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    // A file that was there keeps its permissions on open: narrow them before the secret goes in.
-    if (!opened || (secret && !file.setPermissions(OwnerOnly)) || file.write(bytes) != bytes.size() ||
-        !file.flush()) {
+    if (path == StandardStream) {
+        QFile out;
+        if (out.open(stdout, QIODevice::WriteOnly) && out.write(bytes) == bytes.size() && out.flush())
+            return true;
+        error = QStringLiteral("standard output: cannot be written: ") + out.errorString();
+        return false;
+    }
+    QSaveFile file(path);
+    // The temporary file takes an existing file's permissions: narrowed before the secret goes in.
+    if (!file.open(QIODevice::WriteOnly) || (secret && !file.setPermissions(OwnerOnly)) ||
+        file.write(bytes) != bytes.size() || !file.commit()) {
         error = path + QStringLiteral(": cannot be written: ") + file.errorString();
         return false;
     }
@@ -105,7 +174,9 @@ bool WriteBackupFile(const QString& path, const QByteArray& bytes, bool secret, 
 std::optional<TBackup> ReadBackupFile(const QString& path, QString& error)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    const bool opened =
+        path == StandardStream ? file.open(stdin, QIODevice::ReadOnly) : file.open(QIODevice::ReadOnly);
+    if (!opened) {
         error = path + QStringLiteral(": cannot be read: ") + file.errorString();
         return std::nullopt;
     }
@@ -138,7 +209,7 @@ std::optional<TBackup> ReadBackupFile(const QString& path, QString& error)
         return std::nullopt;
     }
     std::optional<QList<std::pair<TKey, QString>>> values =
-        ReadValues(root.value("values").toObject(), path, error);
+        ReadValues(bytes, root.value("values").toObject(), path, error);
     if (!values)
         return std::nullopt;
     return TBackup{root.value("created").toString(), root.value("device").toObject(), std::move(*values)};

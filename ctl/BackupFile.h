@@ -25,8 +25,15 @@ struct TBackup
     QList<std::pair<TKey, QString>> Values; // in the order a restore writes them
 };
 
+// The file name that stands for standard output (backup) or standard input (restore).
+inline const QString StandardStream = QStringLiteral("-");
+
 QByteArray BackupJson(const TBackup& backup);
-// The file is created readable by its owner only when it holds a secret; false with the reason otherwise.
+// Why a backup could not be written to path, checked before the device is read; nothing when it can.
+std::optional<QString> TargetProblem(const QString& path);
+// Written whole to a temporary file beside the target and renamed over it, so a backup broken off
+// leaves the old file as it was. The file is created readable by its owner only when it holds a
+// secret; false with the reason otherwise.
 bool WriteBackupFile(const QString& path, const QByteArray& bytes, bool secret, QString& error);
 
 // Nothing, with a message naming the file and the place, for a file that cannot be read, is damaged,

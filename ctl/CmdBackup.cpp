@@ -2,6 +2,7 @@
 #include <QDateTime>
 #include <QJsonObject>
 #include <algorithm>
+#include <map>
 
 #include "BackupFile.h"
 #include "Commands.h"
@@ -9,6 +10,8 @@
 #include "CtlArgs.h"
 #include "CtlContext.h"
 #include "CtlLink.h"
+#include "ForwardingForecast.h"
+#include "Interrupt.h"
 #include "KeyAccess.h"
 #include "KeyReport.h"
 
@@ -35,34 +38,119 @@ bool Keep(TReadConfiguration& read, const TKey& key, const TKeyValue& value)
 }
 
 // Every setting, then the forwarding settings of every own number the device holds.
-TReadConfiguration ReadConfiguration(TCtlLink& link, bool withCodeWord)
+TReadConfiguration ReadConfiguration(TCtlContext& context, TCtlLink& link, bool withCodeWord)
 {
     TReadConfiguration read;
-    std::vector<std::string> numbers;
+    std::vector<TKey> keys;
     for (const TKey& key : PlainKeys()) {
         const TKeyKind kind = key.Entry->Kind;
-        if (!IsConfiguration(kind) || (kind == TKeyKind::CodeWord && !withCodeWord))
-            continue;
-        const TKeyValue value = ReadKey(link, key);
-        if (!Keep(read, key, value))
+        if (IsConfiguration(kind) && (kind != TKeyKind::CodeWord || withCodeWord))
+            keys.push_back(key);
+    }
+    // Own numbers come first: the forwarding keys of those the device holds are added as they are read.
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        context.Out().TerminalProgress(QStringLiteral("backup"), static_cast<int>(i * 100 / keys.size()));
+        const TKeyValue value = ReadKey(link, keys[i]);
+        if (!Keep(read, keys[i], value))
             return read;
         const std::string number = ToCp850(value.Value).value_or(std::string());
-        if (kind == TKeyKind::OwnNumber && !number.empty() &&
-            std::find(numbers.begin(), numbers.end(), number) == numbers.end())
-            numbers.push_back(number);
+        const std::vector<TKey> forwarding = ForwardingKeys(number);
+        if (keys[i].Entry->Kind == TKeyKind::OwnNumber && !number.empty() &&
+            std::find(keys.begin(), keys.end(), forwarding.front()) == keys.end())
+            keys.insert(keys.end(), forwarding.begin(), forwarding.end());
     }
-    for (const std::string& number : numbers)
-        for (const TKey& key : ForwardingKeys(number))
-            if (!Keep(read, key, ReadKey(link, key)))
-                return read;
+    context.Out().TerminalProgress(QStringLiteral("backup"), 100);
     return read;
+}
+
+enum class TEnd
+{
+    Complete,
+    Silent,      // the line went silent
+    Interrupted, // Ctrl+C
+};
+
+// Each value is compared with what the device holds right before it is written, so a restore broken
+// off part way is finished by running it again.
+TEnd Restore(TCtlContext& context, TCtlLink& link, const QList<std::pair<TKey, QString>>& values,
+             QList<TKeyRow>& rows)
+{
+    const TInterruptGuard interrupt;
+    for (const auto& [key, value] : values) {
+        if (interrupt.Interrupted())
+            return TEnd::Interrupted;
+        context.Out().TerminalProgress(QStringLiteral("restore"),
+                                       static_cast<int>(rows.size() * 100 / values.size()));
+        const TKeyValue held = ReadKey(link, key);
+        if (held.Status == TKeyStatus::Silent)
+            return TEnd::Silent;
+        if (held.Status == TKeyStatus::Ok && held.Value == value) {
+            rows.append({key, QStringLiteral("unchanged"), value, value});
+            continue;
+        }
+        const TKeyValue written = WriteKey(link, key, value);
+        if (written.Status == TKeyStatus::Silent)
+            return TEnd::Silent;
+        const bool ok = written.Status == TKeyStatus::Ok;
+        rows.append({key, ok ? QStringLiteral("changed") : QStringLiteral("refused"), written.Value, value,
+                     held.Value});
+    }
+    context.Out().TerminalProgress(QStringLiteral("restore"), 100);
+    return TEnd::Complete;
+}
+
+// What Restore would do, without writing: the forwarding of own numbers the restore itself gives or
+// takes is foreseen from the device's rules rather than read.
+TEnd DryRun(TCtlContext& context, TCtlLink& link, const QList<std::pair<TKey, QString>>& values,
+            QList<TKeyRow>& rows)
+{
+    const TInterruptGuard interrupt;
+    std::map<const TKeyName*, std::string> held;
+    for (const TKey& key : PlainKeys()) {
+        if (key.Entry->Kind != TKeyKind::OwnNumber)
+            continue;
+        const TKeyValue number = ReadKey(link, key);
+        if (number.Status == TKeyStatus::Silent)
+            return TEnd::Silent;
+        held[key.Entry] = ToCp850(number.Value).value_or(std::string());
+    }
+    const TForwardingForecast forecast(held, values);
+    for (const auto& [key, value] : values) {
+        if (interrupt.Interrupted())
+            return TEnd::Interrupted;
+        context.Out().TerminalProgress(QStringLiteral("dry run"),
+                                       static_cast<int>(rows.size() * 100 / values.size()));
+        using enum TForwardingForecast::TFate;
+        const TForwardingForecast::TFate fate = key.Arg.empty() ? Kept : forecast.Fate(key.Arg);
+        if (fate == Gone) {
+            rows.append({key,
+                         QStringLiteral("would be refused"),
+                         {},
+                         value,
+                         std::nullopt,
+                         QStringLiteral("%1 is not an own number of the device").arg(FromCp850(key.Arg))});
+            continue;
+        }
+        TKeyValue device{TKeyStatus::Ok, FreshValue(key)};
+        if (fate == Kept)
+            device = ReadKey(link, key);
+        if (device.Status == TKeyStatus::Silent)
+            return TEnd::Silent;
+        if (device.Status == TKeyStatus::Ok && device.Value == value)
+            rows.append({key, QStringLiteral("unchanged"), value, value});
+        else
+            rows.append({key, QStringLiteral("would change"), device.Value, value, device.Value});
+    }
+    context.Out().TerminalProgress(QStringLiteral("dry run"), 100);
+    return TEnd::Complete;
 }
 
 QString Summary(const QList<TKeyRow>& rows)
 {
     QStringList parts;
-    for (const QString& outcome : {QStringLiteral("changed"), QStringLiteral("would change"),
-                                   QStringLiteral("unchanged"), QStringLiteral("refused")}) {
+    for (const QString& outcome :
+         {QStringLiteral("changed"), QStringLiteral("would change"), QStringLiteral("unchanged"),
+          QStringLiteral("refused"), QStringLiteral("would be refused")}) {
         const auto count = std::count_if(rows.begin(), rows.end(),
                                          [&](const TKeyRow& row) { return row.Outcome == outcome; });
         if (count > 0)
@@ -76,13 +164,20 @@ QString Summary(const QList<TKeyRow>& rows)
 int RunBackup(TCtlContext& context, QStringList args)
 {
     const bool withCodeWord = TakeFlag(args, WithCodeWord);
-    if (args.size() != 1 || !StrayOption(args).isEmpty())
-        return context.UsageError(StrayOption(args));
+    const QString stray = EndOptions(args);
+    if (!stray.isEmpty() || args.size() != 1)
+        return context.UsageError(stray);
+    const QString& target = args.front();
+    // Checked before the device is read for seconds, only to find the file cannot be written.
+    if (const std::optional<QString> problem = TargetProblem(target)) {
+        context.Out().Error(*problem);
+        return ExitBadFile;
+    }
     int exitCode = ExitDone;
     std::unique_ptr<TCtlLink> link = context.Connect(exitCode);
     if (!link)
         return exitCode;
-    const TReadConfiguration read = ReadConfiguration(*link, withCodeWord);
+    const TReadConfiguration read = ReadConfiguration(context, *link, withCodeWord);
     // A backup that misses part of the configuration is never written: it would restore a different one.
     if (!read.Complete)
         return context.LinkLost();
@@ -92,28 +187,36 @@ int RunBackup(TCtlContext& context, QStringList args)
     const TBackup backup{QDateTime::currentDateTimeUtc().toString(Qt::ISODate), context.DeviceJson(*link),
                          read.Values};
     QString error;
-    if (!WriteBackupFile(args.front(), BackupJson(backup), withCodeWord, error)) {
+    if (!WriteBackupFile(target, BackupJson(backup), withCodeWord, error)) {
         context.Out().Error(error);
         return ExitBadFile;
     }
-    context.Out().Line(QStringLiteral("%1 settings of %2 (%3) written to %4")
-                           .arg(read.Values.size())
-                           .arg(link->Model(), link->Firmware(), args.front()));
+    // Written to standard output, the backup is the output: the rest goes to standard error.
+    const bool toOutput = target == StandardStream;
+    const auto say = [&](const QString& text) {
+        toOutput ? context.Out().Note(text) : context.Out().Line(text);
+    };
+    say(QStringLiteral("%1 settings of %2 (%3) written to %4")
+            .arg(read.Values.size())
+            .arg(link->Model(), link->Firmware(), toOutput ? QStringLiteral("standard output") : target));
     if (!withCodeWord)
-        context.Out().Line(QStringLiteral("The code word is left out (%1 includes it).").arg(WithCodeWord));
-    context.Out().Document(QJsonObject{{"device", backup.Device},
-                                       {"file", args.front()},
-                                       {"settings", read.Values.size()},
-                                       {"code_word", withCodeWord}});
+        say(QStringLiteral("The code word is left out (%1 includes it).").arg(WithCodeWord));
+    if (!toOutput)
+        context.Out().Document(QJsonObject{{"device", backup.Device},
+                                           {"file", target},
+                                           {"settings", read.Values.size()},
+                                           {"code_word", withCodeWord}});
     return read.Refused.isEmpty() ? ExitDone : ExitRefused;
 }
 
 int RunRestore(TCtlContext& context, QStringList args)
 {
     const bool dryRun = TakeFlag(args, QStringLiteral("--dry-run"));
+    const bool exitCode = TakeFlag(args, QStringLiteral("--exit-code"));
     const bool clearCodeWord = TakeFlag(args, WithCodeWord);
-    if (args.size() != 1 || !StrayOption(args).isEmpty())
-        return context.UsageError(StrayOption(args));
+    const QString stray = EndOptions(args);
+    if (!stray.isEmpty() || args.size() != 1 || (exitCode && !dryRun))
+        return context.UsageError(stray);
     // The file is checked whole before the device is touched: a bad file sends nothing.
     QString error;
     const std::optional<TBackup> backup = ReadBackupFile(args.front(), error);
@@ -121,48 +224,37 @@ int RunRestore(TCtlContext& context, QStringList args)
         context.Out().Error(error);
         return ExitBadFile;
     }
-    int exitCode = ExitDone;
-    std::unique_ptr<TCtlLink> link = context.Connect(exitCode);
+    int connected = ExitDone;
+    std::unique_ptr<TCtlLink> link = context.Connect(connected);
     if (!link)
-        return exitCode;
+        return connected;
 
-    // Each value is compared with what the device holds right before it is written, so a restore broken
-    // off part way is finished by running it again.
     QList<TKeyRow> rows;
-    bool silent = false;
-    for (const auto& [key, value] : backup->Values) {
-        const TKeyValue held = ReadKey(*link, key);
-        if (held.Status == TKeyStatus::Silent) {
-            silent = true;
-            break;
-        }
-        if (held.Status == TKeyStatus::Ok && held.Value == value) {
-            rows.append({key, QStringLiteral("unchanged"), value, std::nullopt});
-            continue;
-        }
-        if (dryRun) {
-            rows.append({key, QStringLiteral("would change"), value, held.Value});
-            continue;
-        }
-        const TKeyValue written = WriteKey(*link, key, value);
-        if (written.Status == TKeyStatus::Silent) {
-            silent = true;
-            break;
-        }
-        const bool ok = written.Status == TKeyStatus::Ok;
-        rows.append({key, ok ? QStringLiteral("changed") : QStringLiteral("refused"),
-                     ok ? written.Value : value, held.Value});
-    }
+    const TEnd end =
+        dryRun ? DryRun(context, *link, backup->Values, rows) : Restore(context, *link, backup->Values, rows);
     PrintRows(context.Out(), rows, clearCodeWord);
     context.Out().Line(Summary(rows));
     context.Out().Document(QJsonObject{{"device", context.DeviceJson(*link)},
                                        {"file", args.front()},
                                        {"dry_run", dryRun},
-                                       {"complete", !silent},
+                                       {"complete", end == TEnd::Complete},
                                        {"values", RowsJson(rows, clearCodeWord)}});
-    if (silent)
+    if (end == TEnd::Silent)
         return context.LinkLost();
-    const bool refused =
-        std::any_of(rows.begin(), rows.end(), [](const TKeyRow& row) { return row.Outcome == u"refused"; });
-    return refused ? ExitRefused : ExitDone;
+    if (end == TEnd::Interrupted) {
+        context.Out().Error(
+            QStringLiteral("interrupted after %1 of %2 settings; run the same command again to "
+                           "finish")
+                .arg(rows.size())
+                .arg(backup->Values.size()));
+        return ExitStoppedPartWay;
+    }
+    const auto any = [&](std::initializer_list<QStringView> outcomes) {
+        return std::any_of(rows.begin(), rows.end(), [&](const TKeyRow& row) {
+            return std::find(outcomes.begin(), outcomes.end(), row.Outcome) != outcomes.end();
+        });
+    };
+    if (any({u"refused"}))
+        return ExitRefused;
+    return exitCode && any({u"would change", u"would be refused"}) ? ExitDifferences : ExitDone;
 }

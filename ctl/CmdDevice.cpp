@@ -9,6 +9,7 @@
 #include "CtlContext.h"
 #include "CtlLink.h"
 #include "ParamTable.h"
+#include "PortProblem.h"
 #include "SerialPorts.h"
 
 namespace {
@@ -19,8 +20,9 @@ const QString Yes = QStringLiteral("--yes");
 int Refusal(TCtlContext& context, QStringList& args, const QString& what, qsizetype wanted)
 {
     const bool yes = TakeFlag(args, Yes);
-    if (args.size() != wanted || !StrayOption(args).isEmpty())
-        return context.UsageError(StrayOption(args));
+    const QString stray = EndOptions(args);
+    if (!stray.isEmpty() || args.size() != wanted)
+        return context.UsageError(stray);
     if (yes)
         return ExitDone;
     context.Out().Error(what + QStringLiteral(" needs %1 to go ahead").arg(Yes));
@@ -42,8 +44,9 @@ void ShowProgress(TCtlContext& context, TCtlLink& link)
 
 int RunPorts(TCtlContext& context, QStringList args)
 {
-    if (!args.isEmpty())
-        return context.UsageError(StrayOption(args));
+    const QString stray = EndOptions(args);
+    if (!stray.isEmpty() || !args.isEmpty())
+        return context.UsageError(stray);
     QJsonArray array;
     const QList<TSerialPort> ports = SerialPorts();
     for (const TSerialPort& port : ports) {
@@ -70,15 +73,15 @@ int RunPorts(TCtlContext& context, QStringList args)
 
 int RunDetect(TCtlContext& context, QStringList args)
 {
-    if (!StrayOption(args).isEmpty())
-        return context.UsageError(StrayOption(args));
+    if (const QString stray = EndOptions(args); !stray.isEmpty())
+        return context.UsageError(stray);
     if (args.isEmpty())
         for (const TSerialPort& port : SerialPorts())
             args.append(port.Path);
     // Every candidate searches at once: a port without a device takes the whole search, all rates down.
     std::vector<std::unique_ptr<TCtlLink>> links;
     for (const QString& port : args) {
-        links.push_back(TCtlLink::Open(port, context.Options().Trace, context.Options().Timing));
+        links.push_back(TCtlLink::Open(port, context.Options().Trace, context.Options().Timing.Link));
         if (links.back())
             links.back()->Begin();
     }
@@ -89,9 +92,10 @@ int RunDetect(TCtlContext& context, QStringList args)
         TCtlLink* link = links[static_cast<size_t>(i)].get();
         QJsonObject object{{"port", args[i]}};
         if (!link) {
+            const QString problem = DiagnosePort(TCtlLink::PathOf(args[i])).Message;
             object.insert("result", "not usable");
-            context.Out().Line(
-                QStringLiteral("%1  not usable (missing, not a serial port, or in use)").arg(args[i]));
+            object.insert("problem", problem);
+            context.Out().Line(QStringLiteral("%1  not usable: %2").arg(args[i], problem));
         } else if (link->Finish() != TCtlLink::TState::Ready) {
             usable = true;
             object.insert("result", "no answer");
@@ -126,6 +130,7 @@ int RunFactoryReset(TCtlContext& context, QStringList args)
     ShowProgress(context, *link);
     if (!link->Command(TagReset, {}))
         return context.LinkLost();
+    context.RememberRate(*link);
     context.Out().Line(
         QStringLiteral("factory settings restored; the device talks at %1 bit/s").arg(link->Rate()));
     context.Out().Document(QJsonObject{{"device", context.DeviceJson(*link)}, {"reset", true}});

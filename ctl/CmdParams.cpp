@@ -1,14 +1,18 @@
 // get, set and charges: single settings by name or code.
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <algorithm>
 
 #include "Commands.h"
+#include "Cp850.h"
 #include "CtlArgs.h"
 #include "CtlContext.h"
 #include "CtlLink.h"
 #include "KeyAccess.h"
 #include "KeyReport.h"
 #include "LineFormat.h"
+#include "ValueRules.h"
 
 namespace {
 
@@ -40,28 +44,97 @@ QList<TKeyRow> ReadRows(TCtlLink& link, const QList<TKey>& keys)
         if (read.Status == TKeyStatus::Silent)
             break;
         rows.append({key, read.Status == TKeyStatus::Ok ? QStringLiteral("ok") : QStringLiteral("refused"),
-                     read.Value, std::nullopt});
+                     read.Value});
     }
     return rows;
 }
 
-// KEY=VALUE lines for the values read, the refusals on standard error; or one JSON document.
-int ReportValues(TCtlContext& context, const TCtlLink& link, const QList<TKeyRow>& rows, qsizetype wanted,
+// The rows as a table (refusals in it, as for a restore), or one JSON document; the exit code.
+int ReportValues(TCtlContext& context, const TCtlLink& link, const QList<TKeyRow>& rows, bool complete,
                  bool clearCodeWord)
 {
-    bool refused = false;
-    for (const TKeyRow& row : rows) {
-        if (row.Outcome == u"ok")
-            context.Out().Line(row.Key.Name() + u'=' + Shown(row.Key, row.Value, clearCodeWord));
-        else
-            context.Out().Error(row.Key.Name() + QStringLiteral(": refused by the device"));
-        refused |= row.Outcome != u"ok";
-    }
+    PrintRows(context.Out(), rows, clearCodeWord);
     context.Out().Document(
         QJsonObject{{"device", context.DeviceJson(link)}, {"values", RowsJson(rows, clearCodeWord)}});
-    if (rows.size() < wanted)
+    if (!complete)
         return context.LinkLost();
+    const bool refused = std::any_of(rows.begin(), rows.end(),
+                                     [](const TKeyRow& row) { return row.Outcome.endsWith(u"refused"); });
     return refused ? ExitRefused : ExitDone;
+}
+
+// Writes one value and reads it back; nothing when the line went silent. An own number that replaces
+// another also says whether the device dropped the old number's forwarding with it.
+std::optional<TKeyRow> SetOne(TCtlLink& link, const TKey& key, const QString& value)
+{
+    std::optional<TKey> oldForwarding;
+    if (key.Entry->Kind == TKeyKind::OwnNumber) {
+        const TKeyValue old = ReadKey(link, key);
+        if (old.Status == TKeyStatus::Silent)
+            return std::nullopt;
+        const std::optional<std::string> number = ToCp850(old.Value);
+        if (old.Status == TKeyStatus::Ok && number && !number->empty() && old.Value != value) {
+            const TKey forwarding = ForwardingKeys(*number).front();
+            const TKeyValue held = ReadKey(link, forwarding);
+            if (held.Status == TKeyStatus::Silent)
+                return std::nullopt;
+            if (held.Status == TKeyStatus::Ok)
+                oldForwarding = forwarding;
+        }
+    }
+    const TKeyValue written = WriteKey(link, key, value);
+    if (written.Status == TKeyStatus::Silent)
+        return std::nullopt;
+    TKeyRow row{key, written.Status == TKeyStatus::Ok ? QStringLiteral("ok") : QStringLiteral("refused"),
+                written.Value, value};
+    if (oldForwarding) {
+        const TKeyValue after = ReadKey(link, *oldForwarding);
+        if (after.Status == TKeyStatus::Silent)
+            return std::nullopt;
+        if (after.Status == TKeyStatus::Refused)
+            row.Note =
+                QStringLiteral("forwarding of %1 removed by the device").arg(FromCp850(oldForwarding->Arg));
+    }
+    return row;
+}
+
+// The display pair item switched on, if any of the writes did.
+std::optional<TKey> DisplayItemSwitchedOn(const QList<std::pair<TKey, QString>>& writes)
+{
+    for (const auto& [key, value] : writes)
+        if (value == u"1" && DisplayPartner(key))
+            return key;
+    return std::nullopt;
+}
+
+// The device settles the display pair a moment after it confirmed the write: both items are read again
+// then, and the rows say what it holds. false when the line went silent.
+bool SettleDisplayPair(TCtlContext& context, TCtlLink& link, const TKey& switchedOn,
+                       const std::optional<TKeyValue>& partnerBefore, QList<TKeyRow>& rows)
+{
+    const TKey partner = *DisplayPartner(switchedOn);
+    context.AwaitSettling();
+    for (const TKey& key : {switchedOn, partner}) {
+        const TKeyValue held = ReadKey(link, key);
+        if (held.Status == TKeyStatus::Silent)
+            return false;
+        const QString other = (key == partner ? switchedOn : partner).Name();
+        const auto row =
+            std::find_if(rows.begin(), rows.end(), [&](const TKeyRow& each) { return each.Key == key; });
+        if (row != rows.end()) {
+            row->Device = held.Value;
+            if (row->Outcome == u"ok" && held.Value != row->Wanted) {
+                row->Outcome = QStringLiteral("refused");
+                row->Note =
+                    QStringLiteral("the device switched it off: it shares a display line with %1").arg(other);
+            }
+        } else if (partnerBefore && partnerBefore->Value != held.Value) {
+            rows.append(
+                {key, QStringLiteral("ok"), held.Value, std::nullopt, std::nullopt,
+                 QStringLiteral("switched off by the device: it shares a display line with %1").arg(other)});
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -69,8 +142,9 @@ int ReportValues(TCtlContext& context, const TCtlLink& link, const QList<TKeyRow
 int RunGet(TCtlContext& context, QStringList args)
 {
     const bool clearCodeWord = TakeFlag(args, WithCodeWord);
-    if (args.isEmpty() || !StrayOption(args).isEmpty())
-        return context.UsageError(StrayOption(args));
+    const QString stray = EndOptions(args);
+    if (!stray.isEmpty() || args.isEmpty())
+        return context.UsageError(stray);
     QList<TKey> keys;
     if (!ResolveAll(context, args, keys))
         return ExitUsage;
@@ -78,14 +152,32 @@ int RunGet(TCtlContext& context, QStringList args)
     std::unique_ptr<TCtlLink> link = context.Connect(exitCode);
     if (!link)
         return exitCode;
-    return ReportValues(context, *link, ReadRows(*link, keys), keys.size(), clearCodeWord);
+    const QList<TKeyRow> rows = ReadRows(*link, keys);
+    return ReportValues(context, *link, rows, rows.size() == keys.size(), clearCodeWord);
 }
 
 int RunSet(TCtlContext& context, QStringList args)
 {
     const bool clearCodeWord = TakeFlag(args, WithCodeWord);
-    if (args.isEmpty() || !StrayOption(args).isEmpty())
-        return context.UsageError(StrayOption(args));
+    bool missing = false;
+    const std::optional<QString> codeWordFile = TakeValue(args, QStringLiteral("--code-word-file"), missing);
+    const QString stray = EndOptions(args);
+    if (missing || !stray.isEmpty() || (args.isEmpty() && !codeWordFile))
+        return context.UsageError(stray);
+    // Read from a file or standard input, the code word never shows in the process list or a shell history.
+    if (codeWordFile) {
+        QFile file(*codeWordFile);
+        const bool opened =
+            *codeWordFile == u"-" ? file.open(stdin, QIODevice::ReadOnly) : file.open(QIODevice::ReadOnly);
+        if (!opened) {
+            context.Out().Error(*codeWordFile + QStringLiteral(": cannot be read: ") + file.errorString());
+            return ExitBadFile;
+        }
+        const QString codeWord = QString::fromLocal8Bit(file.readLine()).trimmed();
+        for (const TKey& key : PlainKeys())
+            if (key.Entry->Kind == TKeyKind::CodeWord)
+                args.append(key.Name() + u'=' + codeWord);
+    }
     QList<std::pair<TKey, QString>> writes;
     for (const QString& arg : args) {
         const qsizetype equals = arg.indexOf(u'=');
@@ -96,7 +188,7 @@ int RunSet(TCtlContext& context, QStringList args)
         }
         if (!ResolveAll(context, {arg.left(equals)}, keys))
             return ExitUsage;
-        const QString value = arg.mid(equals + 1);
+        const QString value = ItemNumber(keys.front(), arg.mid(equals + 1));
         if (const std::optional<QString> why = CheckWrite(keys.front(), value)) {
             context.Out().Error(QStringLiteral("%1: %2").arg(keys.front().Name(), *why));
             return ExitUsage;
@@ -107,31 +199,34 @@ int RunSet(TCtlContext& context, QStringList args)
     std::unique_ptr<TCtlLink> link = context.Connect(exitCode);
     if (!link)
         return exitCode;
+    // The partner of a display item switched on is read first, to tell whether the device changed it.
+    const std::optional<TKey> switchedOn = DisplayItemSwitchedOn(writes);
+    std::optional<TKeyValue> partnerBefore;
+    if (switchedOn && std::none_of(writes.begin(), writes.end(), [&](const auto& write) {
+            return write.first == *DisplayPartner(*switchedOn);
+        }))
+        partnerBefore = ReadKey(*link, *DisplayPartner(*switchedOn));
+    bool silent = partnerBefore && partnerBefore->Status == TKeyStatus::Silent;
     QList<TKeyRow> rows;
-    bool refused = false;
-    for (const auto& [key, value] : writes) {
-        const TKeyValue written = WriteKey(*link, key, value);
-        if (written.Status == TKeyStatus::Silent)
-            break;
-        const bool ok = written.Status == TKeyStatus::Ok;
-        refused |= !ok;
-        rows.append(
-            {key, ok ? QStringLiteral("ok") : QStringLiteral("refused"), written.Value, std::nullopt});
+    for (qsizetype i = 0; i < writes.size() && !silent; ++i) {
+        const std::optional<TKeyRow> row = SetOne(*link, writes[i].first, writes[i].second);
+        if (row)
+            rows.append(*row);
+        silent = !row;
     }
-    PrintRows(context.Out(), rows, clearCodeWord);
-    context.Out().Document(
-        QJsonObject{{"device", context.DeviceJson(*link)}, {"values", RowsJson(rows, clearCodeWord)}});
-    if (rows.size() < writes.size())
-        return context.LinkLost();
-    return refused ? ExitRefused : ExitDone;
+    if (!silent && switchedOn)
+        silent = !SettleDisplayPair(context, *link, *switchedOn, partnerBefore, rows);
+    return ReportValues(context, *link, rows, !silent, clearCodeWord);
 }
 
 int RunCharges(TCtlContext& context, QStringList args)
 {
     bool missing = false;
     const std::optional<QString> reset = TakeValue(args, QStringLiteral("--reset"), missing);
-    if (missing || !args.isEmpty())
-        return context.UsageError(StrayOption(args));
+    const bool yes = TakeFlag(args, QStringLiteral("--yes"));
+    const QString stray = EndOptions(args);
+    if (missing || !stray.isEmpty() || !args.isEmpty())
+        return context.UsageError(stray);
     QList<TKey> sums;
     for (const TKey& key : PlainKeys())
         if (key.Entry->Kind == TKeyKind::Sum)
@@ -145,29 +240,47 @@ int RunCharges(TCtlContext& context, QStringList args)
         context.Out().Error(QStringLiteral("--reset takes 1 to 4, system or all, not %1").arg(*reset));
         return ExitUsage;
     }
+    if (reset && !yes) {
+        context.Out().Error(
+            QStringLiteral("charges --reset sets charge sums to zero and needs --yes to go ahead"));
+        return ExitUsage;
+    }
     int exitCode = ExitDone;
     std::unique_ptr<TCtlLink> link = context.Connect(exitCode);
     if (!link)
         return exitCode;
-    // An empty value sends the sum's alternate code, which sets it to zero.
-    bool resetRefused = false;
-    for (const TKey& key : resets) {
-        const std::optional<std::string> answer = link->Write(key.Entry->Tag, key.Arg, {});
-        if (!answer)
-            return context.LinkLost();
-        if (*answer == RefusedAnswer) {
-            context.Out().Error(key.Name() + QStringLiteral(": the reset was refused by the device"));
-            resetRefused = true;
+    // Each sum is read and shown before it is reset, right after its own read: nothing is wiped unseen.
+    QList<TKeyRow> rows;
+    for (const TKey& key : sums) {
+        const TKeyValue read = ReadKey(*link, key);
+        if (read.Status == TKeyStatus::Silent)
+            break;
+        TKeyRow row{key, read.Status == TKeyStatus::Ok ? QStringLiteral("ok") : QStringLiteral("refused"),
+                    read.Value};
+        if (resets.contains(key) && read.Status != TKeyStatus::Ok) {
+            row.Note = QStringLiteral("not reset: its sum could not be read");
+        } else if (resets.contains(key)) {
+            // An empty value sends the sum's alternate code, which sets it to zero.
+            const std::optional<std::string> answer = link->Write(key.Entry->Tag, key.Arg, {});
+            if (!answer) {
+                rows.append(row);
+                break;
+            }
+            const bool refused = *answer == RefusedAnswer;
+            row.Outcome = refused ? QStringLiteral("reset refused") : QStringLiteral("reset");
+            row.Note = refused ? QStringLiteral("the reset was refused by the device")
+                               : QStringLiteral("reset to zero after this read");
         }
+        rows.append(row);
     }
-    const int read = ReportValues(context, *link, ReadRows(*link, sums), sums.size(), false);
-    return read == ExitDone && resetRefused ? ExitRefused : read;
+    return ReportValues(context, *link, rows, rows.size() == sums.size(), false);
 }
 
 int RunKeys(TCtlContext& context, QStringList args)
 {
-    if (!args.isEmpty())
-        return context.UsageError(StrayOption(args));
+    const QString stray = EndOptions(args);
+    if (!stray.isEmpty() || !args.isEmpty())
+        return context.UsageError(stray);
     std::vector<TKey> keys = PlainKeys();
     for (const TKey& key : ForwardingKeys("<MSN>"))
         keys.push_back(key);

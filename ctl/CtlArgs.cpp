@@ -1,16 +1,38 @@
 #include "CtlArgs.h"
 
+namespace {
+
+const QString OptionsEnd = QStringLiteral("--");
+
+// The number of arguments that may still be options: those before "--".
+qsizetype OptionCount(const QStringList& args)
+{
+    const qsizetype end = args.indexOf(OptionsEnd);
+    return end < 0 ? args.size() : end;
+}
+
+} // namespace
+
 bool TakeFlag(QStringList& args, const QString& flag)
 {
-    return args.removeAll(flag) > 0;
+    bool taken = false;
+    for (qsizetype i = 0; i < OptionCount(args);) {
+        if (args[i] == flag) {
+            args.removeAt(i);
+            taken = true;
+        } else {
+            ++i;
+        }
+    }
+    return taken;
 }
 
 std::optional<QString> TakeValue(QStringList& args, const QString& name, bool& missing)
 {
     std::optional<QString> value;
-    for (qsizetype i = 0; i < args.size();) {
+    for (qsizetype i = 0; i < OptionCount(args);) {
         if (args[i] == name) {
-            if (i + 1 >= args.size()) {
+            if (i + 1 >= OptionCount(args)) {
                 missing = true;
                 args.removeAt(i);
                 continue;
@@ -27,10 +49,13 @@ std::optional<QString> TakeValue(QStringList& args, const QString& name, bool& m
     return value;
 }
 
-QString StrayOption(const QStringList& args)
+QString EndOptions(QStringList& args)
 {
-    for (const QString& arg : args)
-        if (arg.startsWith(u'-') && arg != u"-")
-            return arg;
+    const qsizetype count = OptionCount(args);
+    for (qsizetype i = 0; i < count; ++i)
+        if (args[i].startsWith(u'-') && args[i] != u"-")
+            return args[i];
+    if (count < args.size())
+        args.removeAt(count);
     return {};
 }

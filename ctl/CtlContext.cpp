@@ -1,22 +1,63 @@
 #include "CtlContext.h"
 
-#include "CtlLink.h"
+#include <thread>
 
-std::unique_ptr<TCtlLink> TCtlContext::Connect(int& exitCode, const std::string& firmwareFile)
+#include "CtlLink.h"
+#include "PortProblem.h"
+#include "RateCache.h"
+
+namespace {
+
+// How often a port in use is tried again while --wait lasts.
+constexpr std::chrono::milliseconds PortRetry{200};
+
+} // namespace
+
+std::unique_ptr<TCtlLink> TCtlContext::OpenPort(int& exitCode)
 {
-    std::unique_ptr<TCtlLink> link = TCtlLink::Open(m_Options.Device, m_Options.Trace, m_Options.Timing);
-    if (!link) {
-        m_Output.Error(m_Options.Device +
-                       QStringLiteral(": cannot be opened (missing, not a serial port, or in use by another "
-                                      "program)"));
+    if (m_Options.Device.isEmpty()) {
+        m_Output.Error(QStringLiteral("no device is configured: give --device PORT, set VEXA_DEVICE, or set "
+                                      "PORT in %1 (vexactl ports lists the serial ports)")
+                           .arg(m_Options.SettingsFile));
+        exitCode = ExitUsage;
+        return nullptr;
+    }
+    const uint32_t firstRate = m_Options.Rate != 0 ? m_Options.Rate : ::RememberedRate(m_Options.Device);
+    const auto deadline = std::chrono::steady_clock::now() + m_Options.Wait;
+    bool waiting = false;
+    for (;;) {
+        if (std::unique_ptr<TCtlLink> link = TCtlLink::Open(
+                m_Options.Device, m_Options.Trace, m_Options.Timing.Link, firstRate, m_Options.Rate != 0))
+            return link;
+        const TPortProblem problem = DiagnosePort(TCtlLink::PathOf(m_Options.Device));
+        const bool inUse = problem.Kind == TPortProblem::TKind::InUse;
+        if (inUse && std::chrono::steady_clock::now() < deadline) {
+            if (!waiting)
+                m_Output.Error(m_Options.Device + QStringLiteral(": %1; waiting up to %2 s")
+                                                      .arg(problem.Message)
+                                                      .arg(m_Options.Wait.count()));
+            waiting = true;
+            std::this_thread::sleep_for(PortRetry);
+            continue;
+        }
+        m_Output.Error(m_Options.Device + QStringLiteral(": ") + problem.Message +
+                       (inUse && !waiting ? QStringLiteral("; --wait SECONDS waits for it") : QString()));
         exitCode = ExitPortUnusable;
         return nullptr;
     }
+}
+
+std::unique_ptr<TCtlLink> TCtlContext::Connect(int& exitCode, const std::string& firmwareFile)
+{
+    std::unique_ptr<TCtlLink> link = OpenPort(exitCode);
+    if (!link)
+        return nullptr;
     if (!firmwareFile.empty())
         link->SetFirmwareFile(firmwareFile);
     link->Begin();
     switch (link->Finish()) {
     case TCtlLink::TState::Ready:
+        RememberRate(*link);
         exitCode = ExitDone;
         return link;
     case TCtlLink::TState::LoaderWaiting:
@@ -24,7 +65,12 @@ std::unique_ptr<TCtlLink> TCtlContext::Connect(int& exitCode, const std::string&
                                                          "give it one with: vexactl update IMAGE"));
         break;
     case TCtlLink::TState::NotFound:
-        m_Output.Error(m_Options.Device + QStringLiteral(": no Quorvan answers at any rate"));
+        m_Output.Error(m_Options.Device +
+                       (m_Options.Rate != 0
+                            ? QStringLiteral(": no Quorvan answers at %1 bit/s (without --rate "
+                                             "every rate is tried)")
+                                  .arg(m_Options.Rate)
+                            : QStringLiteral(": no Quorvan answers at any rate")));
         break;
     case TCtlLink::TState::Silent:
         exitCode = LinkLost();
@@ -52,6 +98,18 @@ QJsonObject TCtlContext::DeviceJson(const TCtlLink& link) const
 
 int TCtlContext::LinkLost()
 {
-    m_Output.Error(m_Options.Device + QStringLiteral(": the device stopped answering"));
-    return ExitNotFound;
+    m_Output.Error(m_Options.Device +
+                   QStringLiteral(": the device stopped answering part way; run the same command again to "
+                                  "finish"));
+    return ExitStoppedPartWay;
+}
+
+void TCtlContext::RememberRate(const TCtlLink& link) const
+{
+    ::RememberRate(m_Options.Device, link.Rate());
+}
+
+void TCtlContext::AwaitSettling() const
+{
+    std::this_thread::sleep_for(m_Options.Timing.DisplaySettle);
 }

@@ -16,16 +16,28 @@ enum TExitCode : int
     ExitDone = 0,
     ExitUsage = 1,
     ExitPortUnusable = 2,
-    ExitNotFound = 3, // also: the device stopped answering part way
+    ExitNotFound = 3,
     ExitRefused = 4,
     ExitBadFile = 5,
+    ExitStoppedPartWay = 6,
+    ExitDifferences = 7, // restore --dry-run --exit-code: the device differs from the file
+};
+
+// The waits of vexactl: the link's, and the device's own settling of its display pair.
+struct TCtlTiming
+{
+    TLinkTiming Link;
+    std::chrono::milliseconds DisplaySettle{3000};
 };
 
 struct TCtlOptions
 {
-    QString Device;
+    QString Device;       // empty: none given and none configured
+    QString SettingsFile; // where a default device would be configured
     bool Trace = false;
-    TLinkTiming Timing;
+    uint32_t Rate = 0;            // --rate: the only rate tried; 0 searches, the remembered rate first
+    std::chrono::seconds Wait{0}; // --wait: how long a port in use is waited for
+    TCtlTiming Timing;
 };
 
 class TCtlContext
@@ -47,8 +59,15 @@ public:
     std::unique_ptr<TCtlLink> Connect(int& exitCode, const std::string& firmwareFile = {});
     // The exit code and message for a link that stopped answering part way.
     int LinkLost();
+    // Waits for the device to settle what a write changed besides the value written.
+    void AwaitSettling() const;
+
+    // Keeps the rate the device talks at for the next run.
+    void RememberRate(const TCtlLink& link) const;
 
 private:
+    std::unique_ptr<TCtlLink> OpenPort(int& exitCode);
+
     const TCtlOptions& m_Options;
     TCtlOutput& m_Output;
     QString m_Command;

@@ -4,6 +4,7 @@
 
 #include "Cp850.h"
 #include "ParamTable.h"
+#include "ValueRules.h"
 
 namespace {
 
@@ -45,6 +46,9 @@ constexpr std::array<TKeyName, 5> ForwardingTable = {{
 }};
 
 constexpr std::string_view ForwardingPrefix = "forward.";
+
+// The two B-channel display items share a line of the device's display.
+constexpr std::array<int32_t, 2> DisplayPair = {1030, 1032};
 
 QString Latin(std::string_view text)
 {
@@ -128,6 +132,21 @@ std::vector<TKey> ForwardingKeys(const std::string& msn)
     return keys;
 }
 
+std::optional<TKey> DisplayPartner(const TKey& key)
+{
+    for (std::size_t i = 0; i < DisplayPair.size(); ++i)
+        if (key.Arg.empty() && key.Entry->Tag == DisplayPair[i])
+            for (const TKeyName& entry : PlainTable)
+                if (entry.Tag == DisplayPair[1 - i])
+                    return TKey{&entry, {}};
+    return std::nullopt;
+}
+
+QString FreshValue(const TKey& key)
+{
+    return key.Entry->Kind == Switch ? QStringLiteral("0") : QString();
+}
+
 bool IsConfiguration(TKeyKind kind)
 {
     return kind != Sum;
@@ -135,19 +154,19 @@ bool IsConfiguration(TKeyKind kind)
 
 QString ValuesTaken(const TKey& key)
 {
+    const QString rule = RuleText(key);
     switch (key.Entry->Kind) {
     case Choice:
-        return QStringLiteral("list item 0, 1, ...");
+        return rule;
     case Flag:
     case Switch:
         return QStringLiteral("0 or 1");
     case Text:
-        return ParamEntry(key.Entry->Tag).AltCode.empty() ? QStringLiteral("text")
-                                                          : QStringLiteral("text, empty deletes");
+        return ParamEntry(key.Entry->Tag).AltCode.empty() ? rule : rule + QStringLiteral(", empty deletes");
     case OwnNumber:
-        return QStringLiteral("own number, empty deletes");
+        return QStringLiteral("own number, %1, empty deletes").arg(rule);
     case CodeWord:
-        return QStringLiteral("4 digits, secret");
+        return rule + QStringLiteral(", secret");
     case Sum:
         return QStringLiteral("charge sum, read only");
     }

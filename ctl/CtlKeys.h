@@ -48,6 +48,13 @@ std::vector<TKey> PlainKeys();
 // The forwarding keys of one own number (code page 850), in the order a restore writes them.
 std::vector<TKey> ForwardingKeys(const std::string& msn);
 
+// The other item of the display pair: switching one of them on can make the device switch the other off,
+// a moment after it confirmed the write. Nothing for any other key.
+std::optional<TKey> DisplayPartner(const TKey& key);
+
+// What the device holds for a forwarding key of an own number it has just been given.
+QString FreshValue(const TKey& key);
+
 // What values a key takes, for the list of keys.
 QString ValuesTaken(const TKey& key);
 

@@ -5,18 +5,26 @@
 #include "PortName.h"
 #include "VexaComm.h"
 
-std::unique_ptr<TCtlLink> TCtlLink::Open(const QString& portName, bool trace, const TLinkTiming& timing)
+std::unique_ptr<TCtlLink> TCtlLink::Open(const QString& portName, bool trace, const TLinkTiming& timing,
+                                         uint32_t firstRate, bool firstRateOnly)
 {
     std::unique_ptr<TCtlLink> link(new TCtlLink);
     link->m_Trace = trace;
     TLinkConfig config;
-    config.DevicePath = DevicePath(NormalizePortName(portName)).toStdString();
+    config.DevicePath = PathOf(portName).toStdString();
     config.TraceEnabled = &link->m_Trace;
     config.Timing = timing;
+    config.FirstRate = firstRate;
+    config.FirstRateOnly = firstRateOnly;
     link->m_Link = TVexaComm::Create(config, *link);
     if (!link->m_Link)
         return nullptr;
     return link;
+}
+
+QString TCtlLink::PathOf(const QString& portName)
+{
+    return DevicePath(NormalizePortName(portName));
 }
 
 TCtlLink::~TCtlLink() = default;

@@ -28,8 +28,12 @@ public:
         Silent,        // the device stopped answering; the request was dropped
     };
 
-    // Nothing when the device cannot be used (missing, no terminal, held by another program).
-    static std::unique_ptr<TCtlLink> Open(const QString& portName, bool trace, const TLinkTiming& timing);
+    // Nothing when the device cannot be used (missing, no terminal, held by another program). firstRate:
+    // tried with one "AT" before the search, or instead of it when firstRateOnly.
+    static std::unique_ptr<TCtlLink> Open(const QString& portName, bool trace, const TLinkTiming& timing,
+                                          uint32_t firstRate = 0, bool firstRateOnly = false);
+    // The device path a port name (COM2, /dev/ttyUSB0) stands for.
+    static QString PathOf(const QString& portName);
     ~TCtlLink() override;
 
     // Lets the worker search the device's rate and queues its identification; Finish waits for it.

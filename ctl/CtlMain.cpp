@@ -5,6 +5,7 @@
 #include "Commands.h"
 #include "CtlArgs.h"
 #include "CtlContext.h"
+#include "RateCache.h"
 
 namespace {
 
@@ -27,25 +28,31 @@ constexpr std::array<TCommand, 10> CommandTable = {{
      "prints where a Quorvan answers, its rate and identification. Exit 0 when one answers, 3 when none\n"
      "does, 2 when no port could be opened."},
     {"get", RunGet, "get [--with-code-word] KEY...",
-     "Reads settings and prints KEY=VALUE lines. KEY is a readable name (port2.msn, lcd.call_list,\n"
+     "Reads settings and prints a row for each: KEY, ok or refused, VALUE (the table of set and restore;\n"
+     "--json for scripts). KEY is a readable name (port2.msn, lcd.call_list,\n"
      "forward.4711.external) or the device's code with its argument (9911/2, 995001/4711); 'vexactl\n"
      "keys' lists the names. The code word is shown as **** unless --with-code-word is given."},
-    {"set", RunSet, "set [--with-code-word] KEY=VALUE...",
+    {"set", RunSet, "set [--with-code-word] [--code-word-file FILE] KEY=VALUE...",
      "Writes settings, reads each back and prints the value the device holds, or 'refused'. On/off\n"
-     "settings take 0 or 1; an empty own number deletes it. Keys and values are checked before anything\n"
-     "is sent. Exit 4 when the device refused a value."},
-    {"charges", RunCharges, "charges [--reset 1|2|3|4|system|all]",
-     "Reads the charge sums of the four ports and of the whole system; --reset sets the named sums to zero\n"
-     "first."},
-    {"backup", RunBackup, "backup [--with-code-word] FILE",
+     "settings take 0 or 1, lists their item number or the word the window shows (international); an\n"
+     "empty own number deletes it. Keys and values are checked against the device's ranges before the\n"
+     "port is opened ('vexactl keys' lists them). What the device did besides is said: forwarding it\n"
+     "dropped with an own number, a display item it switched off. --code-word-file sets the code word from\n"
+     "the first line of FILE (- for standard input). Exit 4 when the device refused a value."},
+    {"charges", RunCharges, "charges [--reset 1|2|3|4|system|all --yes]",
+     "Reads the charge sums of the four ports and of the whole system and prints a row for each (--json\n"
+     "gives each sum also as a number). --reset with --yes then sets the named sums to zero, each right\n"
+     "after its own read: the sums wiped are the ones printed."},
+    {"backup", RunBackup, "backup [--with-code-word] FILE|-",
      "Writes the whole configuration (own numbers, permissions, factors, options, forwarding of every\n"
      "own number) with the device's identification and the date to FILE, a versioned JSON file. The code\n"
      "word is left out unless --with-code-word is given; a file holding it is readable by its owner only."},
-    {"restore", RunRestore, "restore [--dry-run] [--with-code-word] FILE",
+    {"restore", RunRestore, "restore [--dry-run [--exit-code]] [--with-code-word] FILE|-",
      "Writes the settings of FILE to the device: own numbers first, values already equal skipped, every\n"
-     "written value read back. Prints each setting as changed, unchanged or refused. --dry-run prints the\n"
-     "differences and writes nothing. A bad file sends nothing (exit 5); a refusal leaves the rest restored\n"
-     "(exit 4); running it again after a broken-off restore finishes the job."},
+     "written value read back. Prints each setting as changed, unchanged or refused. --dry-run prints what\n"
+     "the restore would do and writes nothing; with --exit-code it ends with 7 when anything would change.\n"
+     "A bad file sends nothing (exit 5); a refusal leaves the rest restored (exit 4); running it again\n"
+     "after a broken-off restore finishes the job (exit 6)."},
     {"factory-reset", RunFactoryReset, "factory-reset --yes",
      "Resets the device to its factory settings and waits for its restart."},
     {"update", RunUpdate, "update --yes IMAGE",
@@ -54,19 +61,29 @@ constexpr std::array<TCommand, 10> CommandTable = {{
 }};
 
 constexpr const char* GlobalHelp =
-    "Usage: vexactl [--device PORT] [-D] [--json] COMMAND [ARGS...]\n"
-    "       vexactl COMMAND --help\n"
+    "Usage: vexactl [OPTIONS] COMMAND [ARGS...]\n"
+    "       vexactl help [COMMAND]\n"
     "Configures a Quorvan telephone system from the command line, over the same link as vexa.\n"
     "\n"
-    "  --device PORT  COMn or a device path such as /dev/ttyUSB0 (default: PORT of vexa's settings file)\n"
-    "  -D             append the serial dialogue to Vexa.TRC in the current directory\n"
-    "  --json         print one JSON document instead of text\n"
+    "  --device PORT    COMn or a device path such as /dev/ttyUSB0 (default: $VEXA_DEVICE, else PORT of\n"
+    "                   vexa's settings file)\n"
+    "  --rate N         talk at N bit/s only, without searching the rate\n"
+    "  --wait SECONDS   wait this long for a port that another program holds\n"
+    "  -D               append the serial dialogue to Vexa.TRC in the current directory\n"
+    "  --json           print one JSON document instead of text\n"
+    "  --version        print the version\n"
+    "  --               ends the options: what follows is an operand (a FILE named -x)\n"
+    "\n"
+    "The rate a device last answered at is kept in $XDG_CACHE_HOME/vexa (~/.cache/vexa) and tried first.\n"
     "\n"
     "Commands:\n";
 
 constexpr const char* ExitHelp =
-    "\nExit codes: 0 done, 1 usage, 2 port not usable, 3 device not found or stopped answering,\n"
-    "4 some values refused, 5 bad file.\n";
+    "\nExit codes: 0 done, 1 usage, 2 port not usable, 3 device not found, 4 some values refused, 5 bad\n"
+    "file, 6 stopped part way (run the same command again to finish), 7 restore --dry-run --exit-code\n"
+    "found differences.\n";
+
+const QString DeviceVariable = QStringLiteral("VEXA_DEVICE");
 
 const TCommand* FindCommand(const QString& name)
 {
@@ -76,40 +93,118 @@ const TCommand* FindCommand(const QString& name)
     return nullptr;
 }
 
-} // namespace
-
-int RunCtl(QStringList args, const QString& defaultDevice, QTextStream& out, QTextStream& err,
-           bool progressBar, const TLinkTiming& timing)
+// Which device a command uses when --device is not given, and where that comes from.
+QString DefaultDeviceLine(const TCtlDefaults& defaults)
 {
-    bool missing = false;
-    TCtlOptions options;
-    options.Timing = timing;
-    options.Device = TakeValue(args, QStringLiteral("--device"), missing).value_or(defaultDevice);
-    options.Trace = TakeFlag(args, QStringLiteral("-D"));
-    const bool json = TakeFlag(args, QStringLiteral("--json"));
-    const bool help = TakeFlag(args, QStringLiteral("--help")) | TakeFlag(args, QStringLiteral("-h"));
-    TCtlOutput output(out, err, json, progressBar);
+    if (!defaults.Device.isEmpty())
+        return QStringLiteral("Device: %1 (%2)\n").arg(defaults.Device, defaults.Source);
+    return QStringLiteral("Device: none configured (no %1, no PORT in %2)\n")
+        .arg(DeviceVariable, defaults.SettingsFile);
+}
 
-    const TCommand* command = args.isEmpty() ? nullptr : FindCommand(args.front());
-    if (!command || missing) {
-        // Asked for, the help is the output; after a wrong command line it explains the error.
-        const bool asked = help && args.isEmpty() && !missing;
-        QTextStream& stream = asked ? out : err;
+void PrintHelp(QTextStream& stream, const TCtlDefaults& defaults, const TCommand* command)
+{
+    if (command) {
+        stream << "Usage: vexactl [OPTIONS] " << command->Synopsis << "\n\n" << command->About << '\n';
+    } else {
         stream << GlobalHelp;
         for (const TCommand& each : CommandTable)
             stream << "  vexactl " << each.Synopsis << '\n';
-        stream << ExitHelp;
-        stream.flush();
-        if (!asked)
-            output.Error(missing          ? QStringLiteral("--device needs a PORT")
-                         : args.isEmpty() ? QStringLiteral("no command given")
-                                          : QStringLiteral("unknown command: %1").arg(args.front()));
-        return asked ? ExitDone : ExitUsage;
+    }
+    stream << ExitHelp << '\n' << DefaultDeviceLine(defaults);
+    stream.flush();
+}
+
+// The global options' values; false, with the message, for one that is wrong.
+bool TakeGlobalOptions(QStringList& args, TCtlOptions& options, QString& error)
+{
+    bool missing = false;
+    const std::optional<QString> device = TakeValue(args, QStringLiteral("--device"), missing);
+    const std::optional<QString> rate = TakeValue(args, QStringLiteral("--rate"), missing);
+    const std::optional<QString> wait = TakeValue(args, QStringLiteral("--wait"), missing);
+    options.Trace = TakeFlag(args, QStringLiteral("-D"));
+    if (missing) {
+        error = QStringLiteral("--device, --rate and --wait need a value");
+        return false;
+    }
+    if (device)
+        options.Device = *device;
+    bool ok = true;
+    if (rate && (!IsLineRate(rate->toLongLong(&ok)) || !ok)) {
+        error = QStringLiteral("--rate takes a line rate of 300 to 230400 bit/s (300, 600, 1200, 2400, "
+                               "4800, 9600, 19200, 38400, 57600, 115200, 230400), not %1")
+                    .arg(*rate);
+        return false;
+    }
+    options.Rate = rate ? rate->toUInt() : 0;
+    const int seconds = wait ? wait->toInt(&ok) : 0;
+    if (!ok || seconds < 0) {
+        error = QStringLiteral("--wait takes a number of seconds, not %1").arg(*wait);
+        return false;
+    }
+    options.Wait = std::chrono::seconds(seconds);
+    return true;
+}
+
+} // namespace
+
+TCtlDefaults DefaultDevice(const QString& settingsFile, const QString& settingsPort)
+{
+    const QString variable = qEnvironmentVariable(qPrintable(DeviceVariable));
+    if (!variable.isEmpty())
+        return {variable, DeviceVariable, settingsFile};
+    if (!settingsPort.isEmpty())
+        return {settingsPort, QStringLiteral("PORT of ") + settingsFile, settingsFile};
+    return {{}, {}, settingsFile};
+}
+
+int RunCtl(QStringList args, const TCtlDefaults& defaults, QTextStream& out, QTextStream& err,
+           bool progressBar, const TCtlTiming& timing)
+{
+    TCtlOptions options;
+    options.Timing = timing;
+    options.Device = defaults.Device;
+    options.SettingsFile = defaults.SettingsFile;
+    QString optionError;
+    const bool optionsTaken = TakeGlobalOptions(args, options, optionError);
+    const bool json = TakeFlag(args, QStringLiteral("--json"));
+    const bool help = TakeFlag(args, QStringLiteral("--help")) | TakeFlag(args, QStringLiteral("-h"));
+    const bool version = TakeFlag(args, QStringLiteral("--version"));
+    TCtlOutput output(out, err, json, progressBar);
+    if (!args.isEmpty() && args.front() == u"--")
+        args.removeFirst();
+
+    if (version && optionsTaken) {
+        out << "vexactl " << VEXA_VERSION << '\n';
+        out.flush();
+        return ExitDone;
+    }
+    const bool helpCommand = !args.isEmpty() && args.front() == u"help";
+    if (optionsTaken && (helpCommand || (help && args.isEmpty()))) {
+        const TCommand* command = args.size() > 1 ? FindCommand(args[1]) : nullptr;
+        if (args.size() <= 2 && (args.size() < 2 || command)) {
+            PrintHelp(out, defaults, command);
+            return ExitDone;
+        }
+    }
+    const TCommand* command = args.isEmpty() ? nullptr : FindCommand(args.front());
+    if (!command || !optionsTaken) {
+        // After a wrong command line the help explains the error.
+        PrintHelp(err, defaults, nullptr);
+        if (!optionsTaken)
+            output.Error(optionError);
+        else if (args.isEmpty())
+            output.Error(QStringLiteral("no command given"));
+        else if (helpCommand)
+            output.Error(QStringLiteral("help: unknown command: %1").arg(args.mid(1).join(u' ')));
+        else if (args.front().startsWith(u'-') && args.front() != u"-")
+            output.Error(QStringLiteral("unknown option: %1").arg(args.front()));
+        else
+            output.Error(QStringLiteral("unknown command: %1").arg(args.front()));
+        return ExitUsage;
     }
     if (help) {
-        out << "Usage: vexactl [--device PORT] [-D] [--json] " << command->Synopsis << "\n\n"
-            << command->About << '\n'
-            << ExitHelp;
+        PrintHelp(out, defaults, command);
         return ExitDone;
     }
     TCtlContext context(options, output, QLatin1StringView(command->Name));

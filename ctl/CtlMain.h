@@ -3,8 +3,18 @@
 #include <QStringList>
 #include <QTextStream>
 
-#include "LinkTiming.h"
+#include "CtlContext.h"
 
-// defaultDevice: the device when --device is not given (the PORT of vexa's settings file).
-int RunCtl(QStringList args, const QString& defaultDevice, QTextStream& out, QTextStream& err,
-           bool progressBar, const TLinkTiming& timing = {});
+// The device used when --device is not given, and where it comes from.
+struct TCtlDefaults
+{
+    QString Device;       // empty: none is configured
+    QString Source;       // "VEXA_DEVICE", or "PORT of <settings file>"
+    QString SettingsFile; // vexa's settings file, read or not
+};
+
+// VEXA_DEVICE when it is set, else the PORT of vexa's settings file (empty when the file names none).
+TCtlDefaults DefaultDevice(const QString& settingsFile, const QString& settingsPort);
+
+int RunCtl(QStringList args, const TCtlDefaults& defaults, QTextStream& out, QTextStream& err,
+           bool progressBar, const TCtlTiming& timing = {});

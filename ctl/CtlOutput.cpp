@@ -33,6 +33,20 @@ void TCtlOutput::Error(const QString& text)
     m_Err.flush();
 }
 
+void TCtlOutput::Note(const QString& text)
+{
+    if (!m_Json) {
+        m_Err << text << '\n';
+        m_Err.flush();
+    }
+}
+
+void TCtlOutput::TerminalProgress(const QString& phase, int percent)
+{
+    if (m_ProgressBar)
+        Progress(phase, percent);
+}
+
 void TCtlOutput::Document(const QJsonValue& value)
 {
     if (!m_Json)

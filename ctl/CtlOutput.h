@@ -11,9 +11,13 @@ public:
     bool Json() const { return m_Json; }
     void Line(const QString& text);
     void Error(const QString& text);
+    // A remark for people on standard error, when standard output carries the data itself.
+    void Note(const QString& text);
     void Document(const QJsonValue& value);
     // A bar redrawn in place on a terminal; elsewhere a line at each tenth.
     void Progress(const QString& phase, int percent);
+    // The bar on a terminal only: where a script reads the output, nothing.
+    void TerminalProgress(const QString& phase, int percent);
 
 private:
     QTextStream& m_Out;

@@ -1,9 +1,13 @@
 #include "KeyAccess.h"
 
+#include <utility>
+
 #include "Cp850.h"
 #include "CtlLink.h"
 #include "LineFormat.h"
+#include "ParamTable.h"
 #include "RequestText.h"
+#include "ValueRules.h"
 
 namespace {
 
@@ -35,16 +39,28 @@ TKeyValue FromReply(const TKey& key, const std::optional<std::string>& answer)
     return {TKeyStatus::Ok, FromAnswer(key, *answer)};
 }
 
-const QString Unsendable =
-    QStringLiteral("too long for a command line, or holds a double quote or a control character");
+// Why the device's command line cannot carry this request: which part breaks out of its operand, or how
+// much too long it is.
+QString Unsendable(const TRequestText& text, const std::string& arg, const std::string& value)
+{
+    for (const auto& [part, name] : {std::pair{&arg, "the own number"}, std::pair{&value, "the value"}})
+        for (const char c : *part)
+            if (BreaksOperand(static_cast<unsigned char>(c)))
+                return QStringLiteral("%1 holds %2, which the device's command line cannot carry")
+                    .arg(QLatin1StringView(name),
+                         c == '"' ? QStringLiteral("a double quote") : QStringLiteral("a control character"));
+    return QStringLiteral("too long for the device's command line: %1 characters, at most %2")
+        .arg(text.Command.size())
+        .arg(MaxCommandLength);
+}
 
 } // namespace
 
 std::optional<QString> CheckRead(const TKey& key)
 {
     const std::optional<TRequestText> text = ReadParamText(key.Entry->Tag, key.Arg);
-    if (!text || text->Refused)
-        return Unsendable;
+    if (text && text->Refused)
+        return Unsendable(*text, key.Arg, {});
     return std::nullopt;
 }
 
@@ -56,6 +72,10 @@ std::optional<QString> CheckWrite(const TKey& key, const QString& value)
     // Anything but "1" would switch off: a typing error must not do that.
     if (IsOnOff(kind) && value != u"0" && value != u"1")
         return QStringLiteral("takes 0 or 1");
+    // An empty value deletes where the parameter has an alternate code; the rules are for what is kept.
+    const bool deletes = value.isEmpty() && !ParamEntry(key.Entry->Tag).AltCode.empty();
+    if (const std::optional<QString> why = RuleRefusal(key, value); why && !deletes)
+        return why;
     const std::optional<std::string> bytes = ToCp850(value);
     if (!bytes)
         return QStringLiteral("holds a character the device cannot carry");
@@ -63,8 +83,8 @@ std::optional<QString> CheckWrite(const TKey& key, const QString& value)
     const std::optional<TRequestText> text = kind == TKeyKind::Switch
                                                  ? SwitchParamText(key.Entry->Tag, key.Arg, wire)
                                                  : WriteParamText(key.Entry->Tag, key.Arg, wire);
-    if (!text || text->Refused)
-        return Unsendable;
+    if (text && text->Refused)
+        return Unsendable(*text, key.Arg, wire);
     return std::nullopt;
 }
 

@@ -23,7 +23,8 @@ struct TKeyValue
 // Why this key cannot be read (an own number the device's command line cannot carry), checked before
 // anything is sent; nothing when it can.
 std::optional<QString> CheckRead(const TKey& key);
-// Why this value cannot be written to the key, checked before anything is sent; nothing when it can.
+// Why this value cannot be written to the key, checked before anything is sent; nothing when it can. A
+// list item is checked as its number (ItemNumber).
 std::optional<QString> CheckWrite(const TKey& key, const QString& value);
 
 TKeyValue ReadKey(TCtlLink& link, const TKey& key);

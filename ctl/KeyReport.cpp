@@ -7,8 +7,8 @@
 
 namespace {
 
-constexpr int KeyColumn = -34; // left-aligned
-constexpr int OutcomeColumn = -13;
+constexpr int KeyColumn = -34;     // left-aligned
+constexpr int OutcomeColumn = -17; // "would be refused" and a blank
 
 // An empty value is shown as "", so a deleted own number reads as one.
 QString Readable(const TKey& key, const QString& value, bool clearCodeWord)
@@ -16,14 +16,40 @@ QString Readable(const TKey& key, const QString& value, bool clearCodeWord)
     return value.isEmpty() ? QStringLiteral("\"\"") : Shown(key, value, clearCodeWord);
 }
 
+// "before -> wanted" for a restore, what the device holds otherwise; a refused set names what was wanted.
+QString ShownValue(const TKeyRow& row, bool clearCodeWord)
+{
+    const TKey& key = row.Key;
+    // A refused read has nothing to show; a write the dry run foresees refused, only what was wanted.
+    if (row.Outcome == u"refused" && !row.Wanted)
+        return {};
+    if (row.Outcome == u"would be refused")
+        return Readable(key, *row.Wanted, clearCodeWord);
+    if (row.Before && row.Wanted && *row.Before != *row.Wanted)
+        return Readable(key, *row.Before, clearCodeWord) + QStringLiteral(" -> ") +
+               Readable(key, *row.Wanted, clearCodeWord);
+    QString shown = Readable(key, row.Device, clearCodeWord);
+    if (!row.Before && row.Wanted && *row.Wanted != row.Device)
+        shown += QStringLiteral(" (wanted %1)").arg(Readable(key, *row.Wanted, clearCodeWord));
+    return shown;
+}
+
+// The device's own text of a charge sum ("12,34") as a number; nothing when it is not one.
+std::optional<double> SumNumber(const QString& text)
+{
+    bool ok = false;
+    const double number = QString(text).replace(u',', u'.').toDouble(&ok);
+    return ok ? std::optional(number) : std::nullopt;
+}
+
 } // namespace
 
 void PrintRows(TCtlOutput& out, const QList<TKeyRow>& rows, bool clearCodeWord)
 {
     for (const TKeyRow& row : rows) {
-        QString value = Readable(row.Key, row.Value, clearCodeWord);
-        if (row.Before && *row.Before != row.Value)
-            value = Readable(row.Key, *row.Before, clearCodeWord) + QStringLiteral(" -> ") + value;
+        QString value = ShownValue(row, clearCodeWord);
+        if (!row.Note.isEmpty())
+            value += QStringLiteral("  (%1)").arg(row.Note);
         out.Line(QStringLiteral("%1 %2 %3")
                      .arg(row.Key.Name(), KeyColumn)
                      .arg(row.Outcome, OutcomeColumn)
@@ -39,9 +65,16 @@ QJsonArray RowsJson(const QList<TKeyRow>& rows, bool clearCodeWord)
         QJsonObject object{{"key", row.Key.Name()},
                            {"code", row.Key.Code()},
                            {"outcome", row.Outcome},
-                           {"value", Shown(row.Key, row.Value, clearCodeWord)}};
+                           {"device", Shown(row.Key, row.Device, clearCodeWord)}};
+        if (row.Wanted)
+            object.insert("wanted", Shown(row.Key, *row.Wanted, clearCodeWord));
         if (row.Before)
             object.insert("before", Shown(row.Key, *row.Before, clearCodeWord));
+        if (!row.Note.isEmpty())
+            object.insert("note", row.Note);
+        if (row.Key.Entry->Kind == TKeyKind::Sum)
+            if (const std::optional<double> number = SumNumber(row.Device))
+                object.insert("number", *number);
         array.append(object);
     }
     return array;

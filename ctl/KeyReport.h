@@ -1,9 +1,11 @@
 #pragma once
-// The table of keys a command prints: key, outcome, value (and the value before, for a restore).
+// The table of keys a command prints: key, outcome, what the device holds (and, for a write, what was
+// wanted and what the device held before).
 #include <QJsonArray>
 #include <QList>
 #include <QString>
 #include <optional>
+#include <utility>
 
 #include "CtlKeys.h"
 
@@ -11,13 +13,22 @@ class TCtlOutput;
 
 struct TKeyRow
 {
+    TKeyRow(TKey key, QString outcome, QString device, std::optional<QString> wanted = {},
+            std::optional<QString> before = {}, QString note = {})
+        : Key(std::move(key)), Outcome(std::move(outcome)), Device(std::move(device)),
+          Wanted(std::move(wanted)), Before(std::move(before)), Note(std::move(note))
+    {
+    }
+
     TKey Key;
-    QString Outcome; // "ok", "refused", "changed", "unchanged", "would change", "not reached"
-    QString Value;
-    std::optional<QString> Before;
+    QString Outcome; // "ok", "refused", "changed", "unchanged", "would change", "would be refused", "reset"
+    QString Device;  // what the device holds (after a write: what it read back)
+    std::optional<QString> Wanted; // the value asked for, by set or restore
+    std::optional<QString> Before; // what the device held before a restore changed it
+    QString Note;                  // what the device did besides, in a sentence
 };
 
-// The rows as text lines, or as a JSON array of objects (key, code, outcome, value, before); the code
-// word is masked unless clearCodeWord.
+// The rows as text lines, or as a JSON array of objects (key, code, outcome, device, wanted, before,
+// note; a charge sum also as a number); the code word is masked unless clearCodeWord.
 void PrintRows(TCtlOutput& out, const QList<TKeyRow>& rows, bool clearCodeWord);
 QJsonArray RowsJson(const QList<TKeyRow>& rows, bool clearCodeWord);

@@ -1,6 +1,7 @@
 // vexactl: the Quorvan's configuration from the command line, for scripts and installers.
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QTextStream>
 #include <cstdio>
@@ -8,21 +9,21 @@
 
 #include "CtlMain.h"
 #include "SettingsFile.h"
-#include "StartupConstants.h"
 #include "StartupValues.h"
 
 namespace {
 
 // vexa lies beside vexactl, in the build tree as when installed, and keeps its settings where it can.
-QString VexaPort()
+TCtlDefaults VexaDevice()
 {
     const QString vexa = QCoreApplication::applicationDirPath() + QStringLiteral("/vexa");
     const QString configFolder =
         QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/vexa");
+    const QString settingsFile = SettingsFileLocation(vexa, configFolder);
     TStartupValues values;
-    if (!LoadSettings(values, SettingsFileLocation(vexa, configFolder)))
-        return startup::DefaultPort;
-    return values.PortName;
+    // Without a settings file no device is configured: vexa's own default would be a guess.
+    const bool read = QFileInfo::exists(settingsFile) && LoadSettings(values, settingsFile);
+    return DefaultDevice(settingsFile, read ? values.PortName : QString());
 }
 
 } // namespace
@@ -32,5 +33,5 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
     QTextStream err(stderr);
-    return RunCtl(app.arguments().mid(1), VexaPort(), out, err, isatty(STDERR_FILENO) != 0);
+    return RunCtl(app.arguments().mid(1), VexaDevice(), out, err, isatty(STDERR_FILENO) != 0);
 }

@@ -90,7 +90,8 @@ std::unique_ptr<TVexaComm> TVexaComm::Create(const TLinkConfig& config, TMessage
 }
 
 TVexaComm::TVexaComm(const TLinkConfig& config, TMessageSink& sink)
-    : m_Timing(config.Timing), m_Sink(sink), m_Port(config.Timing.ReadTimeout, config.Timing.WriteTimeout),
+    : m_Timing(config.Timing), m_FirstRate(config.FirstRate), m_FirstRateOnly(config.FirstRateOnly),
+      m_Sink(sink), m_Port(config.Timing.ReadTimeout, config.Timing.WriteTimeout),
       m_Trace(config.TraceEnabled, config.TracePath)
 {
 }
@@ -211,9 +212,10 @@ void TVexaComm::Execute()
         m_Trace.WriteHeader();
     }
     Post(WM_LAMP, 1);
-    if (CheckWaitingLoader())
+    const bool answered = TryFirstRate();
+    if (!answered && !m_FirstRateOnly && CheckWaitingLoader())
         Upload(true);
-    if (!SearchRate()) {
+    if (!answered && (m_FirstRateOnly || !SearchRate())) {
         Post(WM_LAMP, 0);
         m_Trace.WriteLine({});
         m_Trace.Close();
@@ -237,6 +239,30 @@ void TVexaComm::Execute()
         m_Trace.Close();
         Post(WM_LAMP, 0);
     }
+}
+
+// One "AT" at the likely rate, and its answer awaited only as long as the search would wait for it.
+bool TVexaComm::TryFirstRate()
+{
+    if (m_FirstRate == 0)
+        return false;
+    SetLineMode(false, false, true);
+    SetRate(m_FirstRate);
+    Post(WM_BAUDRATE, m_FirstRate);
+    Sleep(m_Timing.RateSettle);
+    SetLineMode(true, false, true);
+    SendLine(PlainAt);
+    const auto deadline = std::chrono::steady_clock::now() + m_Timing.SearchWait(m_FirstRate);
+    std::string seen;
+    char buffer[SearchReadChunk];
+    while (seen.find(SearchReply) == std::string::npos) {
+        const std::size_t count = m_Port.Read(buffer, sizeof buffer, deadline);
+        if (count == 0)
+            return false;
+        seen.append(buffer, count);
+    }
+    SetLineMode(true, true, false);
+    return true;
 }
 
 bool TVexaComm::SearchRate()

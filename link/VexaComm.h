@@ -27,6 +27,10 @@ struct TLinkConfig
     std::atomic<bool>* TraceEnabled = nullptr; // process-wide; the worker clears it when tracing fails
     std::string TracePath = "Vexa.TRC";
     TLinkTiming Timing;
+    // A rate the device is likely to talk at (the one it last answered at), tried with one "AT" before
+    // the waiting-loader check and the search; 0 for none. FirstRateOnly: no search when it stays silent.
+    uint32_t FirstRate = 0;
+    bool FirstRateOnly = false;
 };
 
 class TVexaComm
@@ -84,6 +88,7 @@ private:
 
     // Worker thread only.
     void Execute();
+    bool TryFirstRate();
     bool SearchRate();
     void PerformRequest(TRequest& request);
     void RefuseRequest(TRequest& request);
@@ -105,6 +110,8 @@ private:
     std::string FirmwareFile();
 
     const TLinkTiming m_Timing;
+    const uint32_t m_FirstRate;
+    const bool m_FirstRateOnly;
     TMessageSink& m_Sink;
     TSerialPort m_Port;
     TRateRange m_Rates;

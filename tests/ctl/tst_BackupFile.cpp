@@ -55,10 +55,14 @@ private slots:
         QTest::newRow("charge sum") << Head + Q("'values': {'port1.charges': '0,00'}}")
                                     << "values.port1.charges: not";
         QTest::newRow("quote") << Head + Q("'values': {'port3.msn': 'a\\'b'}}")
-                               << "values.port3.msn: too long";
+                               << "values.port3.msn: the value holds a double quote";
         QTest::newRow("flag") << Head + Q("'values': {'lcd.call_list': 'on'}}")
                               << "values.lcd.call_list: takes 0";
-        QTest::newRow("twice") << Head + Q("'values': {'port1.msn': '1', '99911/1': '2'}}") << "given twice";
+        QTest::newRow("name and code")
+            << Head + Q("'values': {'port1.msn': '1', '99911/1': '2'}}")
+            << "backup.json:1:108: values.99911/1: the same setting is given twice";
+        QTest::newRow("name twice") << Head + Q("'values': {'port1.msn': '1',\n 'port1.msn': '2'}}")
+                                    << "backup.json:2:2: values.port1.msn: the same setting is given twice";
     }
     void badFilesNameThePlace()
     {

@@ -4,6 +4,7 @@
 #include "CtlKeys.h"
 #include "KeyAccess.h"
 #include "ParamTable.h"
+#include "ValueRules.h"
 
 class TstCtlKeys : public QObject
 {
@@ -121,6 +122,36 @@ private slots:
         QTest::newRow("longest that fits") << "forward.4711.external_target" << QString(20, u'1') << true;
         QTest::newRow("line too long")
             << "forward.471147114711.external_target" << QString(20, u'1') << false;
+        QTest::newRow("last port item") << "port4.permission"
+                                        << "4" << true;
+        QTest::newRow("past the port list") << "port1.permission"
+                                            << "5" << false;
+        QTest::newRow("past the system list") << "system.permission"
+                                              << "4" << false;
+        QTest::newRow("item as a word") << "port1.permission"
+                                        << "international" << false; // ItemNumber first
+        QTest::newRow("factor of 4 digits") << "port1.charge_factor"
+                                            << "1234" << false;
+        QTest::newRow("no factor") << "system.charge_factor"
+                                   << "" << false;
+        QTest::newRow("short code word") << "remote.code_word"
+                                         << "123" << false;
+        QTest::newRow("letters in port 1") << "port1.msn"
+                                           << "12a" << false;
+        QTest::newRow("own number of 13 digits") << "port2.msn" << QString(13, u'1') << false;
+        QTest::newRow("target of 21 digits") << "forward.4.local_target" << QString(21, u'1') << false;
+        QTest::newRow("area code with star") << "system.area_code"
+                                             << "49*30" << true;
+    }
+
+    // The words the window shows for list items stand for their numbers, per list.
+    void listWordsAreItemNumbers()
+    {
+        QCOMPARE(ItemNumber(*ResolveKey("port1.permission"), "international"), QString("4"));
+        QCOMPARE(ItemNumber(*ResolveKey("system.permission"), "Vollamt"), QString("1"));
+        QCOMPARE(ItemNumber(*ResolveKey("lcd.language"), QString::fromUtf8("dänisch")), QString("5"));
+        QCOMPARE(ItemNumber(*ResolveKey("port1.msn"), "national"), QString("national"));
+        QVERIFY(RuleRefusal(*ResolveKey("isdn.variant"), "3")->contains("0 ETSI, 1 Belgien, 2 Italien"));
     }
     void valuesCheckedBeforeSending()
     {

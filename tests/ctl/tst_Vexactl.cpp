@@ -8,7 +8,9 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <csignal>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include "CtlMain.h"
@@ -25,37 +27,72 @@ struct TRun
     QString Err;
 };
 
-TLinkTiming ShortTiming()
+TCtlTiming ShortTiming()
 {
-    TLinkTiming timing;
-    timing.ReadTimeout = 3s; // only the broken-off restore waits it out
-    timing.RequestDelay = 1ms;
-    timing.LoaderAnswerDelay = 10ms;
-    timing.RestartStep = 10ms; // 25 s of restart in 1 s; the simulator restarts in less
-    timing.SearchBitBudget = 2400;
-    timing.SearchExtra = 30ms;
-    return timing; // RateSettle stays: the simulator takes a new rate 50 ms after its OK
+    TCtlTiming timing;
+    timing.Link.ReadTimeout = 3s; // only the broken-off restore waits it out
+    timing.Link.RequestDelay = 1ms;
+    timing.Link.LoaderAnswerDelay = 10ms;
+    timing.Link.RestartStep = 10ms; // 25 s of restart in 1 s; the simulator restarts in less
+    timing.Link.SearchBitBudget = 2400;
+    timing.Link.SearchExtra = 30ms;
+    timing.DisplaySettle = 100ms; // the simulator settles its display pair in 20 ms
+    return timing;                // RateSettle stays: the simulator takes a new rate 50 ms after its OK
 }
 
-TRun InProcess(const QStringList& args)
+// The rows of a table as KEY=VALUE lines.
+QString KeyValues(const TRun& run)
+{
+    QString lines;
+    static const QRegularExpression row(QStringLiteral("^(\\S+) +\\S+ +(.*)$"),
+                                        QRegularExpression::MultilineOption);
+    for (auto it = row.globalMatch(run.Out); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        lines += match.captured(1) + u'=' + match.captured(2) + u'\n';
+    }
+    return lines;
+}
+
+QJsonArray Rows(const TRun& run)
+{
+    return QJsonDocument::fromJson(run.Out.toUtf8()).object().value("values").toArray();
+}
+
+// The keys of the JSON rows with this outcome.
+QStringList KeysWith(const TRun& run, const QString& outcome)
+{
+    QStringList keys;
+    for (const QJsonValue row : Rows(run))
+        if (row.toObject().value("outcome").toString() == outcome)
+            keys.append(row.toObject().value("key").toString());
+    return keys;
+}
+
+TRun InProcess(const QStringList& args, const TCtlDefaults& defaults = {QStringLiteral("COM99"), {}, {}})
 {
     TRun run;
     QTextStream out(&run.Out);
     QTextStream err(&run.Err);
-    run.Exit = RunCtl(args, QStringLiteral("COM99"), out, err, false, ShortTiming());
+    run.Exit = RunCtl(args, defaults, out, err, false, ShortTiming());
     out.flush();
     err.flush();
     return run;
 }
 
-TRun Program(const QStringList& args)
+TRun Finished(QProcess& process)
 {
-    QProcess process;
-    process.start(QStringLiteral(VEXACTL), args);
     process.waitForFinished(120000);
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
             QString::fromLocal8Bit(process.readAllStandardOutput()),
             QString::fromLocal8Bit(process.readAllStandardError())};
+}
+
+TRun Program(const QStringList& args, const QString& folder = {})
+{
+    QProcess process;
+    process.setWorkingDirectory(folder);
+    process.start(QStringLiteral(VEXACTL), args);
+    return Finished(process);
 }
 
 // JSON written with single quotes, so the tests read without escapes.
@@ -121,6 +158,8 @@ private:
     QStringList Device() const { return {"--device", m_sim.Path()}; }
 
 private slots:
+    // The remembered rates of this run only, for the program and in process alike.
+    void initTestCase() { qputenv("XDG_CACHE_HOME", Path("cache").toLocal8Bit()); }
     void cleanup() { m_sim.Stop(); }
 
     // The main use: backup, factory reset, restore, backup again gives the same configuration.
@@ -138,8 +177,19 @@ private slots:
         QVERIFY(Program(Device() + QStringList{"backup", Path("reset.json")}).Exit == 0);
         QVERIFY(Values(Path("reset.json")) != saved);
 
+        // The dry run announces exactly what the restore then does, forwarding of the numbers it brings
+        // back included, and tells a script that the device has drifted.
+        const TRun dry =
+            InProcess(Device() + QStringList{"--json", "restore", "--dry-run", "--exit-code", before});
+        QCOMPARE(dry.Exit, 7);
+        QCOMPARE(KeysWith(dry, "would be refused"), QStringList());
         const TRun restore = Program(Device() + QStringList{"restore", before});
         QCOMPARE(restore.Exit, 0);
+        QStringList changed;
+        for (const QString& line : restore.Out.split(u'\n'))
+            if (line.contains(QRegularExpression("^\\S+ +changed ")))
+                changed.append(line.section(u' ', 0, 0));
+        QCOMPARE(KeysWith(dry, "would change"), changed);
         QVERIFY(restore.Out.contains(QRegularExpression("port1\\.msn +changed +\"\" -> 4711")));
         QVERIFY(restore.Out.contains(
             QRegularExpression("remote\\.code_word +changed +\\*\\*\\*\\* -> \\*\\*\\*\\*")));
@@ -155,9 +205,9 @@ private slots:
         const TRun again = Program(Device() + QStringList{"--json", "restore", before});
         QCOMPARE(again.Exit, 0);
         QCOMPARE(Writes().size(), writes);
-        for (const QJsonValue row :
-             QJsonDocument::fromJson(again.Out.toUtf8()).object().value("values").toArray())
+        for (const QJsonValue row : Rows(again))
             QCOMPARE(row.toObject().value("outcome").toString(), QString("unchanged"));
+        QCOMPARE(InProcess(Device() + QStringList{"restore", "--dry-run", "--exit-code", before}).Exit, 0);
     }
 
     void dryRunWritesNothing()
@@ -184,7 +234,7 @@ private slots:
         QVERIFY(run.Out.contains(QRegularExpression("port3\\.permission +refused +2 -> 1")));
         QVERIFY(run.Out.contains("2 changed, 1 refused"));
         const TRun get = InProcess(Device() + QStringList{"get", "port1.permission", "lcd.call_list"});
-        QCOMPARE(get.Out, QString("port1.permission=1\nlcd.call_list=0\n"));
+        QCOMPARE(KeyValues(get), QString("port1.permission=1\nlcd.call_list=0\n"));
     }
 
     // A line that dies part way: what was done is listed, and running the restore again finishes it.
@@ -198,18 +248,18 @@ private slots:
                         "'port2.msn': '5551234', 'port3.permission': '1', 'forward.5551234.external_target': "
                         "'0301234', 'forward.5551234.external': '1'}}"));
         const TRun first = InProcess(Device() + QStringList{"restore", file});
-        QCOMPARE(first.Exit, 3);
+        QCOMPARE(first.Exit, 6);
         QVERIFY(first.Out.contains(QRegularExpression("port2\\.msn +changed +4712 -> 5551234")));
         QVERIFY(!first.Out.contains("port3.permission"));
-        QVERIFY(first.Err.contains("stopped answering"));
+        QVERIFY(first.Err.contains("run the same command again to finish"));
 
         const TRun second = InProcess(Device() + QStringList{"restore", file});
         QCOMPARE(second.Exit, 0);
         QVERIFY(second.Out.contains("3 changed, 2 unchanged"));
         const TRun get = InProcess(Device() + QStringList{"get", "port3.permission", "995001/5551234",
                                                           "forward.5551234.external_target"});
-        QCOMPARE(get.Out, QString("port3.permission=1\nforward.5551234.external=1\n"
-                                  "forward.5551234.external_target=0301234\n"));
+        QCOMPARE(KeyValues(get), QString("port3.permission=1\nforward.5551234.external=1\n"
+                                         "forward.5551234.external_target=0301234\n"));
     }
 
     // Every kind of bad file ends with exit 5 before the device is even opened.
@@ -235,15 +285,16 @@ private slots:
     void getAndSetByNameAndCode()
     {
         StartSim();
-        const TRun set = Program(Device() + QStringList{"set", "port2.msn=0815", "9911/1=2", "9971=4321"});
+        const TRun set =
+            Program(Device() + QStringList{"set", "port2.msn=0815", "9911/1=vollamt", "9971=4321"});
         QCOMPARE(set.Exit, 0);
         QVERIFY(set.Out.contains(QRegularExpression("port2\\.msn +ok +0815")));
         QVERIFY(set.Out.contains(QRegularExpression("remote\\.code_word +ok +\\*\\*\\*\\*")));
         const TRun get =
             Program(Device() + QStringList{"get", "99911/2", "port1.permission", "remote.code_word"});
         QCOMPARE(get.Exit, 0);
-        QCOMPARE(get.Out, QString("port2.msn=0815\nport1.permission=2\nremote.code_word=****\n"));
-        QCOMPARE(Program(Device() + QStringList{"get", "--with-code-word", "remote.code_word"}).Out,
+        QCOMPARE(KeyValues(get), QString("port2.msn=0815\nport1.permission=2\nremote.code_word=****\n"));
+        QCOMPARE(KeyValues(Program(Device() + QStringList{"get", "--with-code-word", "remote.code_word"})),
                  QString("remote.code_word=4321\n"));
 
         const TRun json = Program(Device() + QStringList{"--json", "get", "forward.4711.external_target"});
@@ -252,9 +303,10 @@ private slots:
                  QString("995002/4711"));
         QVERIFY(document.value("device").toObject().value("model").toString().contains("Quorvan"));
 
-        const TRun refused = Program(Device() + QStringList{"set", "9911/1=9", "lcd.call_list=0"});
+        const TRun refused = Program(Device() + QStringList{"set", "99919=49-30", "lcd.call_list=0"});
         QCOMPARE(refused.Exit, 4);
-        QVERIFY(refused.Out.contains(QRegularExpression("port1\\.permission +refused +2")));
+        QVERIFY(
+            refused.Out.contains(QRegularExpression("system\\.area_code +refused +\\S+ \\(wanted 49-30\\)")));
         QVERIFY(refused.Out.contains(QRegularExpression("lcd\\.call_list +ok +0")));
 
         // Wrong keys and values are refused before anything is sent.
@@ -269,6 +321,222 @@ private slots:
         QCOMPARE(LinesReceived(), received);
         QCOMPARE(Program({"--device", Path("no-such-port"), "get", "port1.msn"}).Exit, 2);
         QCOMPARE(Program({"get", "--help"}).Exit, 0);
+    }
+
+    // Results that must say what the device really did, not what was asked of it.
+    void resultsSayWhatTheDeviceDid()
+    {
+        const QString state = WriteFile("units.json", "{\"units\": [10, 20, 30, 40, 50]}");
+        StartSim({"--state", state});
+        // A reset wipes counters someone bills from: only with --yes, and only after they were shown.
+        QCOMPARE(InProcess(Device() + QStringList{"charges", "--reset", "all"}).Exit, 1);
+        QCOMPARE(LinesReceived(), 0);
+        const TRun reset = InProcess(Device() + QStringList{"--json", "charges", "--reset", "2", "--yes"});
+        QCOMPARE(reset.Exit, 0);
+        const QJsonObject port2 = Rows(reset).at(1).toObject();
+        QCOMPARE(port2.value("outcome").toString(), QString("reset"));
+        QVERIFY(port2.value("number").toDouble() > 0);
+        QCOMPARE(port2.value("device").toString().replace(',', '.').toDouble(),
+                 port2.value("number").toDouble());
+        QCOMPARE(Rows(reset).at(2).toObject().value("outcome").toString(), QString("ok"));
+        QCOMPARE(KeyValues(InProcess(Device() + QStringList{"get", "port2.charges"})),
+                 QString("port2.charges=0,00\n"));
+
+        // Both display items of the pair on: the device keeps one, and the set says so.
+        const TRun pair =
+            InProcess(Device() + QStringList{"set", "lcd.b_channels=1", "lcd.b_channels_charges=1"});
+        QCOMPARE(pair.Exit, 4);
+        QVERIFY(
+            pair.Out.contains(QRegularExpression("lcd\\.b_channels +refused +0 \\(wanted 1\\) +\\(the device "
+                                                 "switched it off")));
+        QVERIFY(pair.Out.contains(QRegularExpression("lcd\\.b_channels_charges +ok +1\\n")));
+        // One of them on: the other, switched off by the device, is shown too.
+        const TRun one = InProcess(Device() + QStringList{"set", "lcd.b_channels=1"});
+        QCOMPARE(one.Exit, 0);
+        QVERIFY(one.Out.contains(
+            QRegularExpression("lcd\\.b_channels_charges +ok +0 +\\(switched off by the device")));
+
+        // A new own number takes the old number's forwarding with it.
+        const TRun msn = InProcess(Device() + QStringList{"set", "port1.msn=4799"});
+        QCOMPARE(msn.Exit, 0);
+        QVERIFY(msn.Out.contains("(forwarding of 4711 removed by the device)"));
+
+        // A refused row names both what was wanted and what the device holds.
+        const TRun refused = InProcess(Device() + QStringList{"--json", "set", "99919=49-30"});
+        QCOMPARE(refused.Exit, 4);
+        const QJsonObject row = Rows(refused).at(0).toObject();
+        QCOMPARE(row.value("wanted").toString(), QString("49-30"));
+        QCOMPARE(row.value("device"),
+                 Rows(InProcess(Device() + QStringList{"--json", "get", "system.area_code"}))
+                     .at(0)
+                     .toObject()
+                     .value("device"));
+    }
+
+    // Every failure says what is wrong and ends with its own exit code, before anything is sent.
+    void failuresSayWhatIsWrong_data()
+    {
+        QTest::addColumn<QStringList>("args"); // "SIM" stands for the simulator's port
+        QTest::addColumn<int>("exit");
+        QTest::addColumn<QString>("words");
+        QTest::newRow("missing") << QStringList{"--device", "/dev/no-such-port", "get", "port1.msn"} << 2
+                                 << "/dev/no-such-port: no such device";
+        QTest::newRow("folder") << QStringList{"--device", "/dev", "get", "port1.msn"} << 2 << "is a folder";
+        QTest::newRow("plain file") << QStringList{"--device", "/etc/hostname", "get", "port1.msn"} << 2
+                                    << "is a plain file";
+        QTest::newRow("no terminal") << QStringList{"--device", "/dev/null", "get", "port1.msn"} << 2
+                                     << "is not a terminal";
+        QTest::newRow("in use") << QStringList{"--device", "LOCKED", "get", "port1.msn"} << 2
+                                << QString("in use by PID %1").arg(getpid());
+        QTest::newRow("too long") << QStringList{"--device", "SIM", "set",
+                                                 "forward.471147114711.external_target=" + QString(20, '1')}
+                                  << 1 << "too long for the device's command line: 47 characters, at most 39";
+        QTest::newRow("double quote") << QStringList{"--device", "SIM", "set", "port3.msn=a\"b"} << 1
+                                      << "port3.msn: the value holds a double quote";
+        QTest::newRow("past the list") << QStringList{"--device", "SIM", "set", "port1.permission=7"} << 1
+                                       << "port1.permission: takes an item of its list (0 -, 1 halbamt";
+        QTest::newRow("code word of 5") << QStringList{"--device", "SIM", "set", "9971=12345"} << 1
+                                        << "remote.code_word: takes exactly 4 digits";
+        QTest::newRow("wrong rate") << QStringList{"--device", "SIM", "--rate", "9601", "get", "port1.msn"}
+                                    << 1 << "--rate takes a line rate";
+        QTest::newRow("silent rate") << QStringList{"--device", "SIM", "--rate", "9600", "get", "port1.msn"}
+                                     << 3 << "no Quorvan answers at 9600 bit/s";
+        QTest::newRow("reset unconfirmed")
+            << QStringList{"--device", "SIM", "charges", "--reset", "all"} << 1 << "needs --yes";
+    }
+    void failuresSayWhatIsWrong()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, exit);
+        QFETCH(QString, words);
+        StartSim();
+        // A terminal with the lock a running vexa or vexactl holds on its port.
+        const int master = posix_openpt(O_RDWR | O_NOCTTY);
+        QVERIFY(master >= 0 && grantpt(master) == 0 && unlockpt(master) == 0);
+        const QString locked = QString::fromLatin1(ptsname(master));
+        const int holder = ::open(qPrintable(locked), O_RDWR | O_NOCTTY);
+        QVERIFY(holder >= 0 && flock(holder, LOCK_EX | LOCK_NB) == 0);
+        args.replaceInStrings(QRegularExpression("^SIM$"), m_sim.Path());
+        args.replaceInStrings(QRegularExpression("^LOCKED$"), locked);
+        const TRun run = InProcess(args);
+        ::close(holder);
+        ::close(master);
+        QCOMPARE(run.Exit, exit);
+        QVERIFY2(run.Err.contains(words), qPrintable(run.Err));
+        QCOMPARE(LinesReceived(), 0);
+    }
+
+    // A port another program holds is waited for with --wait, as long as it says.
+    void busyPortIsWaitedFor()
+    {
+        StartSim();
+        const int holder = ::open(qPrintable(m_sim.Path()), O_RDWR | O_NOCTTY | O_CLOEXEC);
+        QVERIFY(holder >= 0 && flock(holder, LOCK_EX | LOCK_NB) == 0);
+        QProcess process;
+        process.setReadChannel(QProcess::StandardError);
+        process.start(QStringLiteral(VEXACTL), Device() + QStringList{"--wait", "60", "get", "port1.msn"});
+        QVERIFY(process.waitForReadyRead(30000));
+        QVERIFY(process.readAllStandardError().contains(QString("in use by PID %1").arg(getpid()).toUtf8()));
+        ::close(holder);
+        const TRun run = Finished(process);
+        QVERIFY2(run.Exit == 0, qPrintable(run.Err));
+        QCOMPARE(KeyValues(run), QString("port1.msn=4711\n"));
+    }
+
+    void conventions()
+    {
+        StartSim();
+        QVERIFY(Program({"--version"}).Out.startsWith("vexactl "));
+        const TRun help = Program({"help", "restore"});
+        QCOMPARE(help.Exit, 0);
+        QVERIFY(help.Out.contains("--exit-code"));
+        QVERIFY(help.Out.contains("Device: none configured"));
+        const TRun typo = Program({"--devic", m_sim.Path(), "get", "port1.msn"});
+        QCOMPARE(typo.Exit, 1);
+        QVERIFY(typo.Err.contains("unknown option: --devic"));
+        const TRun none = InProcess({"get", "port1.msn"}, {});
+        QCOMPARE(none.Exit, 1);
+        QVERIFY(none.Err.contains("no device is configured"));
+
+        // The device from the environment; "--" lets a file name begin with "-".
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("VEXA_DEVICE", m_sim.Path());
+        process.setProcessEnvironment(environment);
+        process.setWorkingDirectory(m_dir.path());
+        process.start(QStringLiteral(VEXACTL), {"backup", "--", "-odd.json"});
+        QCOMPARE(Finished(process).Exit, 0);
+        QVERIFY(Values(Path("-odd.json")).contains("port1.msn"));
+
+        // "-" is standard output for a backup and standard input for a restore and a code word.
+        const TRun toOutput = Program(Device() + QStringList{"backup", "-"});
+        QCOMPARE(toOutput.Exit, 0);
+        QVERIFY(toOutput.Err.contains("written to standard output"));
+        const QJsonObject saved = QJsonDocument::fromJson(toOutput.Out.toUtf8()).object();
+        QCOMPARE(saved.value("values").toObject(), Values(Path("-odd.json")));
+        QProcess restore;
+        restore.start(QStringLiteral(VEXACTL), Device() + QStringList{"restore", "-"});
+        restore.write(toOutput.Out.toUtf8());
+        restore.closeWriteChannel();
+        QCOMPARE(Finished(restore).Exit, 0);
+        QProcess codeWord;
+        codeWord.start(QStringLiteral(VEXACTL), Device() + QStringList{"set", "--code-word-file", "-"});
+        codeWord.write("8642\n");
+        codeWord.closeWriteChannel();
+        QCOMPARE(Finished(codeWord).Exit, 0);
+        QCOMPARE(KeyValues(Program(Device() + QStringList{"get", "--with-code-word", "remote.code_word"})),
+                 QString("remote.code_word=8642\n"));
+
+        // A folder that cannot take the file is found before the device is read.
+        const qsizetype received = LinesReceived();
+        const TRun nowhere = Program(Device() + QStringList{"backup", Path("nowhere/backup.json")});
+        QCOMPARE(nowhere.Exit, 5);
+        QVERIFY(nowhere.Err.contains("does not exist"));
+        QCOMPARE(LinesReceived(), received);
+    }
+
+    // The rate a device last answered at is tried first with one "AT"; a stale one falls back to the search.
+    void rememberedRateSkipsTheSearch()
+    {
+        StartSim();
+        QCOMPARE(InProcess(Device() + QStringList{"get", "port1.msn"}).Exit, 0);
+        const qsizetype before = LinesReceived();
+        QCOMPARE(Program(Device() + QStringList{"get", "port1.msn"}).Exit, 0);
+        QCOMPARE(LinesReceived() - before, 4); // "AT", the two identification lines, the read
+
+        const QString cache = Path("cache/vexa/rates.json");
+        QFile file(cache);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QJsonObject rates = QJsonDocument::fromJson(file.readAll()).object();
+        file.close();
+        QCOMPARE(rates.value(m_sim.Path()).toInt(), 230400);
+        rates.insert(m_sim.Path(), 9600);
+        WriteFile("cache/vexa/rates.json", QJsonDocument(rates).toJson());
+        QCOMPARE(Program(Device() + QStringList{"get", "port1.msn"}).Exit, 0);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(QJsonDocument::fromJson(file.readAll()).object().value(m_sim.Path()).toInt(), 230400);
+    }
+
+    // Ctrl+C stops a restore at the next setting, with the list of what it did.
+    void interruptedRestoreSaysHowFar()
+    {
+        StartSim();
+        const QString before = Path("interrupted.json");
+        QCOMPARE(Program(Device() + QStringList{"backup", before}).Exit, 0);
+        QCOMPARE(InProcess(Device() + QStringList{"factory-reset", "--yes"}).Exit, 0);
+        const qsizetype writes = Writes().size();
+        QProcess process;
+        process.start(QStringLiteral(VEXACTL), Device() + QStringList{"restore", before});
+        QTRY_VERIFY_WITH_TIMEOUT(Writes().size() > writes, 60000);
+        ::kill(static_cast<pid_t>(process.processId()), SIGINT);
+        const TRun first = Finished(process);
+        QCOMPARE(first.Exit, 6);
+        QVERIFY(first.Out.contains(QRegularExpression("port1\\.msn +changed")));
+        QVERIFY2(
+            first.Err.contains(QRegularExpression("interrupted after \\d+ of \\d+ settings; run the same "
+                                                  "command again")),
+            qPrintable(first.Err));
+        QCOMPARE(Program(Device() + QStringList{"restore", before}).Exit, 0);
     }
 
     void detectFindsTheDeviceAmongOthers()

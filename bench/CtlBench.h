@@ -1,0 +1,9 @@
+#pragma once
+// vexactl's latency for a script: the wall time of one "get" of one key at the factory rate, first with
+// the whole rate search, then with the rate the first run remembered.
+#include "BenchTable.h"
+#include "WindowBench.h"
+
+#include <vector>
+
+std::vector<TBenchRow> CtlBench(const TBenchOptions& options);

@@ -1,0 +1,106 @@
+#include "PortProblem.h"
+
+#include <QFile>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+namespace {
+
+using enum TPortProblem::TKind;
+
+// The serial ports of a normal system belong to this group; its members may open them.
+const QString SerialGroup = QStringLiteral("dialout");
+
+QString GroupOf(gid_t gid)
+{
+    const group* entry = getgrgid(gid);
+    return entry ? QString::fromLocal8Bit(entry->gr_name) : QString::number(gid);
+}
+
+TPortProblem InUseProblem(const QString& path)
+{
+    if (const std::optional<qint64> pid = LockHolder(path)) {
+        QFile comm(QStringLiteral("/proc/%1/comm").arg(*pid));
+        const QString name =
+            comm.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(comm.readAll()).trimmed() : QString();
+        return {InUse, name.isEmpty() ? QStringLiteral("in use by PID %1").arg(*pid)
+                                      : QStringLiteral("in use by PID %1 (%2)").arg(*pid).arg(name)};
+    }
+    return {InUse, QStringLiteral("in use by another program")};
+}
+
+TPortProblem PermissionProblem(const struct stat& info)
+{
+    const QString group = GroupOf(info.st_gid);
+    QString message = QStringLiteral("no permission to open it; it belongs to group %1").arg(group);
+    if (group == SerialGroup)
+        message +=
+            QStringLiteral(": add yourself with 'sudo adduser $USER %1', then log in again").arg(group);
+    return {NoPermission, message};
+}
+
+} // namespace
+
+TPortProblem DiagnosePort(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat info
+    {
+    };
+    if (stat(name.constData(), &info) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            return {Missing,
+                    QStringLiteral("no such device (is the adapter plugged in? 'vexactl ports' lists "
+                                   "the serial ports)")};
+        return {Other, QString::fromLocal8Bit(std::strerror(errno))};
+    }
+    if (S_ISDIR(info.st_mode))
+        return {NotSerial, QStringLiteral("is a folder, not a serial port")};
+    if (S_ISREG(info.st_mode))
+        return {NotSerial, QStringLiteral("is a plain file, not a serial port")};
+    if (!S_ISCHR(info.st_mode))
+        return {NotSerial, QStringLiteral("is not a serial port")};
+    const int fd = ::open(name.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == EACCES || errno == EPERM)
+            return PermissionProblem(info);
+        if (errno == EBUSY)
+            return InUseProblem(path);
+        return {Other, QString::fromLocal8Bit(std::strerror(errno))};
+    }
+    TPortProblem problem{Other, QStringLiteral("refuses the serial line settings")};
+    if (!isatty(fd))
+        problem = {NotSerial, QStringLiteral("is not a terminal, so not a serial port")};
+    else if (flock(fd, LOCK_EX | LOCK_NB) != 0)
+        problem = InUseProblem(path);
+    ::close(fd);
+    return problem;
+}
+
+std::optional<qint64> LockHolder(const QString& path)
+{
+    struct stat info
+    {
+    };
+    QFile locks(QStringLiteral("/proc/locks"));
+    if (stat(QFile::encodeName(path).constData(), &info) != 0 || !locks.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    // "1: FLOCK  ADVISORY  WRITE 1234 00:1b:3 0 EOF": the holder's PID, then the file as
+    // major:minor (hex) of its file system and its inode; "->" lines are waiters, not holders.
+    const QString wanted = QStringLiteral("%1:%2:%3")
+                               .arg(major(info.st_dev), 2, 16, QLatin1Char('0'))
+                               .arg(minor(info.st_dev), 2, 16, QLatin1Char('0'))
+                               .arg(info.st_ino);
+    for (const QByteArray& line : locks.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() >= 6 && fields[1] != "->" && QString::fromLatin1(fields[5]) == wanted)
+            return fields[4].toLongLong();
+    }
+    return std::nullopt;
+}

@@ -1,0 +1,24 @@
+#pragma once
+// Why a serial port cannot be opened, told apart so the user knows what to do about it.
+#include <QString>
+#include <optional>
+
+struct TPortProblem
+{
+    enum class TKind
+    {
+        Missing,
+        NotSerial,    // a folder, a plain file, another kind of device, or no terminal
+        NoPermission, // EACCES: the device's group, usually dialout, is the cure
+        InUse,        // held by another process
+        Other,
+    };
+    TKind Kind = TKind::Other;
+    QString Message; // follows the path: "/dev/ttyUSB0: <Message>"
+};
+
+// Looks at the path again after the link could not open it.
+TPortProblem DiagnosePort(const QString& path);
+
+// The process holding the port's lock, from the kernel's lock list; nothing when none is listed.
+std::optional<qint64> LockHolder(const QString& path);
