@@ -31,7 +31,7 @@ const QString PhaseRestart = QStringLiteral("Neustart ...");
 const QString UploadDeclinedText =
     QStringLiteral("Das Gerät hat das Firmware-Update abgelehnt; es wurde nichts übertragen.");
 const QString UploadBrokenText = QStringLiteral(
-    "Die Datenübertragung brach nach %1 Blöcken ab. Das Gerät wartet weiter auf eine Firmware; beim nächsten "
+    "Die Datenübertragung brach nach %1 KB ab. Das Gerät wartet weiter auf eine Firmware; beim nächsten "
     "Start von Vexa wird sie erneut übertragen.");
 const QString EotUnansweredText = QStringLiteral(
     "Das Gerät hat das Ende der Datenübertragung nicht bestätigt. Bitte die Firmware-Version prüfen.");
