@@ -80,7 +80,9 @@ private:
         return path;
     }
 
-    // A rate among the row's switches comes last and wins.
+    // A rate among the row's switches comes last and wins. The loader breaks a transfer off only after
+    // vexactl has given up on a block's answer: broken off sooner, it would send its NAKs at its own
+    // rate into that wait, where junk can pass for an ACK.
     bool StartSim(bool waitingLoader, const QStringList& switches = {})
     {
         QFile::remove(Path("sim.log"));
@@ -91,7 +93,7 @@ private:
             return false;
         state.close();
         return m_sim.Start(QStringList{"--rate", "230400", "--calls-per-minute", "0", "--restart-ms", "300",
-                                       "--nak-interval-ms", "100", "--loader-timeout-ms", "1000", "--state",
+                                       "--nak-interval-ms", "100", "--loader-timeout-ms", "4000", "--state",
                                        Path("state.json"), "--log", Path("sim.log")} +
                            switches);
     }
@@ -122,7 +124,7 @@ private:
                     std::this_thread::sleep_for(5ms);
                 QFile::remove(image);
             });
-        const TRun run = Ctl({"--device", m_sim.Path(), "-D", "update", "--yes", image});
+        const TRun run = Ctl({"--device", m_sim.Path(), "update", "--yes", image});
         done = true;
         if (remover.joinable())
             remover.join();
@@ -130,7 +132,7 @@ private:
     }
 
 private slots:
-    void cleanup() { m_sim.Stop(); if (QTest::currentTestFailed()) { QFile::copy(Path("sim.log"), "/tmp/wt19-fail-sim.log"); } }
+    void cleanup() { m_sim.Stop(); }
 
     // Other commands that meet a waiting loader say so, and name the command that finishes the update.
     void waitingLoaderIsNamed()
@@ -225,7 +227,7 @@ private slots:
                 QStringLiteral("vexactl --device %1 update --yes %2").arg(m_sim.Path(), file)));
             // The loader asks again once the line has been quiet for its time-out.
             const qsizetype naks = Log().count("<15>");
-            QTRY_VERIFY_WITH_TIMEOUT(Log().count("<15>") > naks, 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(Log().count("<15>") > naks, 15000);
             const TRun second = Update(file);
             QVERIFY2(second.Exit == again, qPrintable(second.Text));
             QVERIFY(second.Text.contains("firmware now:    Test 3.00"));
