@@ -29,8 +29,8 @@ public:
             m_Fault = ImageUnreadable;
         else if (!S_ISREG(info.st_mode))
             m_Fault = ImageNotAFile;
-        else if (::flock(m_Fd, LOCK_SH | LOCK_NB) != 0)
-            m_Fault = errno == EWOULDBLOCK ? ImageLocked : ImageUnreadable;
+        else if (::flock(m_Fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK)
+            m_Fault = ImageLocked; // a file system without locks is read unlocked
         else if (info.st_size == 0)
             m_Fault = ImageEmpty;
         else if (!SendableSize(PaddedSize(uint64_t(info.st_size))))
