@@ -60,8 +60,9 @@ private:
         return log.open(QIODevice::ReadOnly) ? log.readAll() : QByteArray();
     }
 
-    // Transfers that reached the loader: the first block's frame as the device received it.
-    int Transfers() const { return int(Log().count("< <02><01><FE>")); }
+    // Transfers that reached the loader: the first block's frame as the device received it (block 257
+    // carries the same number, but not the image's first bytes).
+    int Transfers() const { return int(Log().count("< <02><01><FE>QVFW:")); }
 
     QString MakeImage(TImage kind) const
     {
