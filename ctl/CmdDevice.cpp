@@ -1,4 +1,5 @@
 // ports, detect, factory-reset and update: finding the device, and the link's own operations.
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -11,6 +12,8 @@
 #include "ParamTable.h"
 #include "PortProblem.h"
 #include "SerialPorts.h"
+#include "UpdateReport.h"
+#include "XmodemFrame.h"
 
 namespace {
 
@@ -27,6 +30,35 @@ int Refusal(TCtlContext& context, QStringList& args, const QString& what, qsizet
         return ExitDone;
     context.Out().Error(what + QStringLiteral(" needs %1 to go ahead").arg(Yes));
     return ExitUsage;
+}
+
+// The loader needs a fast line: at a slow one a single block outlasts the device's answer wait. The
+// device is asked for the lowest rate that serves, as on the window's setup page.
+int RaiseRate(TCtlContext& context, TCtlLink& link)
+{
+    const uint32_t from = link.Rate();
+    if (from >= MinUploadRate)
+        return ExitDone;
+    const QString device = context.Options().Device;
+    if (link.MaxRate() < MinUploadRate) {
+        context.Out().Error(device +
+                            QStringLiteral(": an update needs at least %1 bit/s, and this port goes up "
+                                           "to %2 bit/s only; nothing was sent")
+                                .arg(MinUploadRate)
+                                .arg(link.MaxRate()));
+        return ExitRefused;
+    }
+    if (!link.Command(TagRateChange, std::to_string(MinUploadRate))) {
+        context.Out().Error(device +
+                            QStringLiteral(": an update needs at least %1 bit/s, and the device did not "
+                                           "take that rate from %2 bit/s; nothing was sent")
+                                .arg(MinUploadRate)
+                                .arg(from));
+        return ExitRefused;
+    }
+    context.Out().Line(
+        QStringLiteral("rate raised from %1 to %2 bit/s for the update").arg(from).arg(link.Rate()));
+    return ExitDone;
 }
 
 void ShowProgress(TCtlContext& context, TCtlLink& link)
@@ -96,7 +128,14 @@ int RunDetect(TCtlContext& context, QStringList args)
             object.insert("result", "not usable");
             object.insert("problem", problem);
             context.Out().Line(QStringLiteral("%1  not usable: %2").arg(args[i], problem));
-        } else if (link->Finish() != TCtlLink::TState::Ready) {
+        } else if (const TCtlLink::TState state = link->Finish(); state == TCtlLink::TState::LoaderWaiting) {
+            usable = true;
+            object.insert("result", "loader waiting");
+            context.Out().Line(
+                QStringLiteral("%1  a Quorvan's loader waits for a firmware image, as a broken-off "
+                               "update leaves it; finish with: %2")
+                    .arg(args[i], FinishCommand(args[i], QStringLiteral("IMAGE"))));
+        } else if (state != TCtlLink::TState::Ready) {
             usable = true;
             object.insert("result", "no answer");
             context.Out().Line(QStringLiteral("%1  no Quorvan answers").arg(args[i]));
@@ -142,28 +181,47 @@ int RunUpdate(TCtlContext& context, QStringList args)
     if (const int refused =
             Refusal(context, args, QStringLiteral("update replaces the device's firmware and"), 1))
         return refused;
-    const QFileInfo image(args.front());
-    if (!image.isFile() || !image.isReadable() || image.size() == 0) {
-        context.Out().Error(args.front() + QStringLiteral(": not a readable, non-empty file"));
+    const QString image = QFileInfo(args.front()).absoluteFilePath();
+    const std::string path = QFile::encodeName(image).toStdString();
+    // Before the port is opened: a file the loader cannot take sends nothing at all.
+    if (const std::optional<TImageFault> fault = CheckImage(path)) {
+        context.Out().Error(image + QStringLiteral(": ") + ImageFaultText(*fault) +
+                            QStringLiteral("; nothing was sent"));
         return ExitBadFile;
     }
-    const std::string path = image.absoluteFilePath().toStdString();
     int exitCode = ExitDone;
-    // A loader left waiting by a broken-off transfer takes the same image at start.
-    std::unique_ptr<TCtlLink> link = context.Connect(exitCode, path);
+    // A loader left waiting by a broken-off update is given the image while the device is searched, with
+    // progress; that transfer is then the update.
+    std::unique_ptr<TCtlLink> link = context.Connect(exitCode, [&context, &path](TCtlLink& prepared) {
+        prepared.SetFirmwareFile(path);
+        ShowProgress(context, prepared);
+    });
     if (!link)
         return exitCode;
-    const QString before = link->Firmware();
-    ShowProgress(context, *link);
-    if (!link->Command(TagUpload, {}))
-        return context.LinkLost();
-    const std::optional<std::string> after = link->Command(TagVersion, {});
-    if (!after)
-        return context.LinkLost();
-    context.Out().Line(
-        QStringLiteral("firmware before: %1\nfirmware now:    %2").arg(before, FromCp850(*after)));
+    const bool resumed = link->UploadOutcome().has_value();
+    const QString before = resumed ? QString() : link->Firmware();
+    QString now = link->Firmware();
+    if (!resumed) {
+        if (const int slow = RaiseRate(context, *link))
+            return slow;
+        const bool answered = link->Command(TagUpload, {}).has_value();
+        const std::optional<std::string> version =
+            answered ? link->Command(TagVersion, {}) : std::optional<std::string>();
+        if (!version && (!link->UploadOutcome() || link->UploadOutcome()->Result == UploadDone))
+            return context.LinkLost();
+        if (!version)
+            return ReportUpload(context, *link, std::nullopt);
+        now = FromCp850(*version);
+    }
+    if (const int failed = ReportUpload(context, *link, now))
+        return failed;
+    if (resumed)
+        context.Out().Line(QStringLiteral("finished the broken-off update\nfirmware now:    %1").arg(now));
+    else
+        context.Out().Line(QStringLiteral("firmware before: %1\nfirmware now:    %2").arg(before, now));
     context.Out().Document(QJsonObject{{"device", context.DeviceJson(*link)},
-                                       {"firmware_before", before},
-                                       {"firmware_now", FromCp850(*after)}});
+                                       {"resumed", resumed},
+                                       {"firmware_before", resumed ? QJsonValue() : QJsonValue(before)},
+                                       {"firmware_now", now}});
     return ExitDone;
 }

@@ -5,6 +5,7 @@
 #include "CtlLink.h"
 #include "PortProblem.h"
 #include "RateCache.h"
+#include "UpdateReport.h"
 
 namespace {
 
@@ -47,22 +48,31 @@ std::unique_ptr<TCtlLink> TCtlContext::OpenPort(int& exitCode)
     }
 }
 
-std::unique_ptr<TCtlLink> TCtlContext::Connect(int& exitCode, const std::string& firmwareFile)
+std::unique_ptr<TCtlLink> TCtlContext::Connect(int& exitCode, const std::function<void(TCtlLink&)>& prepare)
 {
     std::unique_ptr<TCtlLink> link = OpenPort(exitCode);
     if (!link)
         return nullptr;
-    if (!firmwareFile.empty())
-        link->SetFirmwareFile(firmwareFile);
+    if (prepare)
+        prepare(*link);
     link->Begin();
-    switch (link->Finish()) {
+    const TCtlLink::TState state = link->Finish();
+    // A waiting loader given its image during the search, and the device not back: that is the news.
+    if (state != TCtlLink::TState::Ready && link->UploadOutcome() &&
+        link->UploadOutcome()->Result != UploadDone) {
+        exitCode = ReportUpload(*this, *link, std::nullopt);
+        return nullptr;
+    }
+    switch (state) {
     case TCtlLink::TState::Ready:
         RememberRate(*link);
         exitCode = ExitDone;
         return link;
     case TCtlLink::TState::LoaderWaiting:
-        m_Output.Error(m_Options.Device + QStringLiteral(": the device's loader waits for a firmware image; "
-                                                         "give it one with: vexactl update IMAGE"));
+        m_Output.Error(m_Options.Device +
+                       QStringLiteral(": the device's loader waits for a firmware image, as a broken-off "
+                                      "update leaves it; finish with: ") +
+                       FinishCommand(m_Options.Device, QStringLiteral("IMAGE")));
         break;
     case TCtlLink::TState::NotFound:
         m_Output.Error(m_Options.Device +

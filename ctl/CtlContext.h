@@ -2,6 +2,7 @@
 // What every vexactl command gets: its options, its output and the way to the device.
 #include <QJsonObject>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -19,7 +20,7 @@ enum TExitCode : int
     ExitNotFound = 3,
     ExitRefused = 4,
     ExitBadFile = 5,
-    ExitStoppedPartWay = 6,
+    ExitStoppedPartWay = 6, // stopped part way: run the same command again to finish
     ExitDifferences = 7, // restore --dry-run --exit-code: the device differs from the file
 };
 
@@ -56,7 +57,8 @@ public:
     QJsonObject DeviceJson(const TCtlLink& link) const;
 
     // Opens the device and waits until it answers; on failure says why and gives the exit code.
-    std::unique_ptr<TCtlLink> Connect(int& exitCode, const std::string& firmwareFile = {});
+    // prepare: called before the device is searched.
+    std::unique_ptr<TCtlLink> Connect(int& exitCode, const std::function<void(TCtlLink&)>& prepare = {});
     // The exit code and message for a link that stopped answering part way.
     int LinkLost();
     // Waits for the device to settle what a write changed besides the value written.

@@ -69,6 +69,11 @@ std::optional<std::string> TCtlLink::Command(int32_t tag, const std::string& arg
     return Await();
 }
 
+uint32_t TCtlLink::MaxRate() const
+{
+    return RateTable[m_Link->MaxRateIndex()];
+}
+
 void TCtlLink::SetFirmwareFile(const std::string& path)
 {
     m_FirmwareFile = path;
@@ -104,6 +109,9 @@ std::optional<std::string> TCtlLink::Await()
         case WM_FIRMPROGRESS:
             if (m_Progress)
                 m_Progress(static_cast<int>(message.Mp1), static_cast<int>(message.Mp2));
+            break;
+        case WM_FIRMRESULT:
+            m_UploadOutcome = TUploadOutcome{static_cast<TUploadResult>(message.Mp1), message.Mp2};
             break;
         case WM_FIRMFILE:
             // Without an image the loader keeps waiting: the worker stays blocked until the link ends.

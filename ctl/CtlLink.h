@@ -50,11 +50,16 @@ public:
 
     TState State() const { return m_State; }
     uint32_t Rate() const { return m_Rate; }
+    // The highest rate the port offers.
+    uint32_t MaxRate() const;
     const QString& Model() const { return m_Model; }
     const QString& Firmware() const { return m_Firmware; }
 
     // The image handed to a device loader that waits for one, and to an upload request.
     void SetFirmwareFile(const std::string& path);
+    const std::string& FirmwareFile() const { return m_FirmwareFile; }
+    // How the last upload ended; nothing before the first.
+    const std::optional<TUploadOutcome>& UploadOutcome() const { return m_UploadOutcome; }
     // Called with the link's progress messages: phase (2 transfer, 3 restart) or 0 with a percentage.
     void OnProgress(std::function<void(int phase, int percent)> progress)
     {
@@ -73,6 +78,7 @@ private:
     std::atomic<bool> m_Trace = false;
     std::string m_FirmwareFile;
     std::function<void(int, int)> m_Progress;
+    std::optional<TUploadOutcome> m_UploadOutcome;
     TState m_State = TState::Ready;
     uint32_t m_Rate = 0;
     QString m_Model;

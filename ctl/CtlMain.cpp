@@ -57,7 +57,9 @@ constexpr std::array<TCommand, 10> CommandTable = {{
      "Resets the device to its factory settings and waits for its restart."},
     {"update", RunUpdate, "update --yes IMAGE",
      "Loads the firmware IMAGE into the device and waits for its restart; also finishes a broken-off\n"
-     "update whose loader still waits."},
+     "update whose loader still waits. A device below 38400 bit/s is first switched to 38400. Exit 5 for\n"
+     "an IMAGE the loader cannot take (nothing is sent), 4 when the device declines, 6 when the transfer\n"
+     "stopped part way: the loader then waits, and running the same command again finishes the job."},
 }};
 
 constexpr const char* GlobalHelp =

@@ -2,6 +2,7 @@
 
 #include "Dialogs.h"
 #include "FatalEnd.h"
+#include "FirmwareImage.h"
 #include "LinkMessages.h"
 #include "TControlBinding.h"
 #include "TDeviceRequests.h"
@@ -19,9 +20,6 @@
 
 namespace {
 
-// Below this rate an image takes too long for the device's loader.
-constexpr uint32_t MinUploadRate = 38400;
-
 const QString RateTooLow = QStringLiteral("Übertragungsrate sollte mind. 38400 Baud sein");
 const QString UpdateQuestion =
     QStringLiteral("Firmware-Update unterbricht alle Verbindungen. \r\n Update durchführen?");
@@ -30,22 +28,44 @@ const QString ResetWarning = QStringLiteral("Wirklich alle Konfigurationsdaten l
 const QString PhaseIdle = QStringLiteral(".");
 const QString PhaseTransfer = QStringLiteral("Datenübertragung ...");
 const QString PhaseRestart = QStringLiteral("Neustart ...");
+const QString UploadDeclinedText =
+    QStringLiteral("Das Gerät hat das Firmware-Update abgelehnt; es wurde nichts übertragen.");
+const QString UploadBrokenText = QStringLiteral(
+    "Die Datenübertragung brach nach %1 KB ab. Das Gerät wartet weiter auf eine Firmware; beim nächsten "
+    "Start von Vexa wird sie erneut übertragen.");
+const QString EotUnansweredText = QStringLiteral(
+    "Das Gerät hat das Ende der Datenübertragung nicht bestätigt. Bitte die Firmware-Version prüfen.");
+
+QString FaultText(TImageFault fault)
+{
+    switch (fault) {
+    case ImageMissing:
+        return QStringLiteral("Firmware-Datei nicht gefunden:");
+    case ImageNotAFile:
+        return QStringLiteral("Firmware-Datei ist keine gewöhnliche Datei:");
+    case ImageUnreadable:
+        return QStringLiteral("Firmware-Datei nicht lesbar:");
+    case ImageLocked:
+        return QStringLiteral("Firmware-Datei wird von einem anderen Programm geschrieben:");
+    case ImageEmpty:
+        return QStringLiteral("Firmware-Datei ist leer:");
+    case ImageTooLarge:
+        return QStringLiteral("Firmware-Datei ist größer als %1 Bytes:").arg(MaxImageSize);
+    }
+    return QStringLiteral("Firmware-Datei nicht lesbar:");
+}
+
+QString FaultText(TImageFault fault, const QString& path)
+{
+    return FaultText(fault) + QStringLiteral("\r\n") + QFileInfo(path).fileName();
+}
 
 } // namespace
 
 std::optional<QString> TFirmwarePage::ImageFault(const QString& path)
 {
-    const QFileInfo info(path);
-    const QString name = QStringLiteral("\r\n") + info.fileName();
-    if (!info.isFile())
-        return QStringLiteral("Firmware-Datei nicht gefunden:") + name;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("Firmware-Datei nicht lesbar:") + name;
-    if (file.size() == 0)
-        return QStringLiteral("Firmware-Datei ist leer:") + name;
-    if (!SendableSize(PaddedSize(static_cast<uint64_t>(file.size()))))
-        return QStringLiteral("Firmware-Datei ist größer als %1 Bytes:").arg(MaxImageSize) + name;
+    if (const std::optional<TImageFault> fault = CheckImage(QFile::encodeName(path).toStdString()))
+        return FaultText(*fault, path);
     return std::nullopt;
 }
 
@@ -149,6 +169,29 @@ void TFirmwarePage::WMFirmProgress(intptr_t phase, intptr_t position)
     }
     if (m_Controls.Bar.value() != position)
         m_Controls.Bar.setValue(static_cast<int>(position));
+}
+
+void TFirmwarePage::WMFirmResult(intptr_t result, intptr_t detail)
+{
+    QString text;
+    switch (result) {
+    case UploadFileFault:
+        // The file passed its check when it was chosen, and changed before the worker read it.
+        text = FaultText(static_cast<TImageFault>(detail), m_LastFile);
+        break;
+    case UploadDeclined:
+        text = UploadDeclinedText;
+        break;
+    case UploadBroken:
+        text = UploadBrokenText.arg(detail);
+        break;
+    case UploadEotUnanswered:
+        text = EotUnansweredText;
+        break;
+    default:
+        return;
+    }
+    m_State.Dialogs->Ask(TBoxKind::Error, text, TButtonSet::Ok);
 }
 
 void TFirmwarePage::WMFirmFile()

@@ -41,6 +41,8 @@ public:
     void Button_FirmOnClick(QObject* sender);
     void WMFirmProgress(intptr_t phase, intptr_t position);
     void WMFirmFile();
+    // How an upload ended: anything but done is shown in an error box with its reason.
+    void WMFirmResult(intptr_t result, intptr_t detail);
 
     // The control is one of the page's two buttons, whose answers WMRequestDone takes.
     bool Owns(const QObject* control) const;

@@ -257,6 +257,9 @@ void TRahmen::HandleLinkMessage(TLinkMessage& message)
     case WM_FIRMFILE:
         m_Firmware->WMFirmFile();
         break;
+    case WM_FIRMRESULT:
+        m_Firmware->WMFirmResult(message.Mp1, message.Mp2);
+        break;
     default:
         break;
     }

@@ -28,6 +28,7 @@ inline constexpr uint32_t WM_LINKERROR = WM_USER + 5;
 inline constexpr uint32_t WM_LAMP = WM_USER + 6;
 inline constexpr uint32_t WM_FIRMPROGRESS = WM_USER + 7;
 inline constexpr uint32_t WM_FIRMFILE = WM_USER + 8;
+inline constexpr uint32_t WM_FIRMRESULT = WM_USER + 9;
 
 // The first parameter of WM_FIRMPROGRESS: the phase the firmware page shows, or the bar alone.
 enum TFirmPhase : intptr_t
@@ -36,6 +37,24 @@ enum TFirmPhase : intptr_t
     FirmIdle = 1,
     FirmTransfer = 2,
     FirmRestart = 3
+};
+
+// The first parameter of WM_FIRMRESULT, posted at the end of every upload: how it ended. Only a done
+// upload left the device with the new firmware.
+enum TUploadResult : intptr_t
+{
+    UploadDone = 0,      // every block and the EOT were acknowledged
+    UploadFileFault,     // the image could not be loaded; mp2 its TImageFault; nothing went to the loader
+    UploadDeclined,      // the device did not offer its loader; nothing more was sent
+    UploadBroken,        // the transfer broke off; mp2 the blocks accepted; the loader waits
+    UploadEotUnanswered, // every block was accepted, the end of the transfer never acknowledged
+};
+
+// An upload's result and its detail, the two parameters of WM_FIRMRESULT.
+struct TUploadOutcome
+{
+    TUploadResult Result = UploadDone;
+    intptr_t Detail = 0;
 };
 
 struct TLinkMessage

@@ -2,15 +2,11 @@
 
 #include <QObject>
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
 #include <climits>
-#include <fcntl.h>
-#include <new>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "Cp850.h"
+#include "FirmwareImage.h"
 #include "LineFormat.h"
 #include "ParamTable.h"
 #include "RequestText.h"
@@ -44,36 +40,6 @@ uint32_t RateInCommand(const std::string& command)
     uint32_t rate = 0;
     std::from_chars(digits.data(), digits.data() + digits.size(), rate);
     return rate;
-}
-
-// The whole image, padded with zero bytes to whole blocks; nothing when the file cannot be opened,
-// sized or read, holds no block or more than the loader takes, or no memory is left for it.
-std::optional<std::string> LoadImage(const std::string& path)
-{
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return std::nullopt;
-    struct stat info;
-    const uint64_t size = ::fstat(fd, &info) == 0 && info.st_size > 0 ? uint64_t(info.st_size) : 0;
-    std::optional<std::string> image;
-    try {
-        if (SendableSize(PaddedSize(size)))
-            image.emplace(PaddedSize(size), '\0');
-    } catch (const std::bad_alloc&) {
-        // no memory for the image: as a file that cannot be read
-    }
-    std::size_t done = 0;
-    while (image && done < size) {
-        const ssize_t n = ::read(fd, image->data() + done, size - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            image.reset();
-        else
-            done += static_cast<std::size_t>(n);
-    }
-    ::close(fd);
-    return image;
 }
 
 } // namespace
@@ -214,7 +180,7 @@ void TVexaComm::Execute()
     Post(WM_LAMP, 1);
     const bool answered = TryFirstRate();
     if (!answered && !m_FirstRateOnly && CheckWaitingLoader())
-        Upload(true);
+        Upload({});
     if (!answered && (m_FirstRateOnly || !SearchRate())) {
         Post(WM_LAMP, 0);
         m_Trace.WriteLine({});
@@ -309,11 +275,17 @@ void TVexaComm::PerformRequest(TRequest& request)
     // Every line of a code word request may carry the code word, whatever shape the device gives it.
     m_Trace.MaskLines(request.ParamTag == CodeWordTag);
     SetLineMode(true, true, true);
-    SendLine(request.Command);
+    // The loader is asked only once its image is in memory: a file that cannot be sent leaves the
+    // device in command mode.
+    if (request.ParamTag != TagUpload)
+        SendLine(request.Command);
     Dispatch(request);
     m_Match = {};
     m_IgnoreChosen = false;
     m_Lines.Reset();
+    // A device that chatters complete lines without ever answering must not hold the request for good:
+    // its whole answer is due within the silence time.
+    m_AnswerDeadline = std::chrono::steady_clock::now() + m_Timing.ReadTimeout;
     while (!m_Match.Complete()) {
         ReadLine();
         if (m_IgnoreChosen)
@@ -338,7 +310,7 @@ void TVexaComm::Dispatch(const TRequest& request)
         SendLine(PlainAt);
         break;
     case TagUpload:
-        Upload(false);
+        Upload(request.Command);
         SendLine(PlainAt);
         break;
     default:
@@ -356,17 +328,15 @@ void TVexaComm::SendLine(const std::string& text)
 void TVexaComm::ReadLine()
 {
     m_Lines.BeginLine();
-    // Silence is a time without a complete line, not merely without a byte: a loader left waiting by a
-    // broken transfer sends NAK for ever, and those bytes never end a line.
-    auto deadline = std::chrono::steady_clock::now() + m_Timing.ReadTimeout;
+    // Silence is a request left unanswered, not merely a time without a byte: a loader left waiting by
+    // a broken transfer sends NAK for ever, with or without line ends.
     for (;;) {
         if (m_Lines.Exhausted()) {
             char buffer[ReadChunk];
-            const std::size_t count = m_Port.Read(buffer, sizeof buffer, deadline);
+            const std::size_t count = m_Port.Read(buffer, sizeof buffer, m_AnswerDeadline);
             if (count == 0) {
                 if (SilenceDialogue() == TSilence::Ignore)
                     return;
-                deadline = std::chrono::steady_clock::now() + m_Timing.ReadTimeout;
                 continue;
             }
             m_Lines.Fill(buffer, count);
@@ -402,6 +372,7 @@ TVexaComm::TSilence TVexaComm::SilenceDialogue()
     m_Trace.WriteLine("! Retry");
     SendLine(m_LastCommand);
     m_Match = {};
+    m_AnswerDeadline = std::chrono::steady_clock::now() + m_Timing.ReadTimeout;
     return TSilence::Retry;
 }
 
@@ -484,42 +455,51 @@ std::string TVexaComm::FirmwareFile()
     return m_FirmwareFile;
 }
 
-void TVexaComm::Upload(bool resume)
+void TVexaComm::Upload(const std::string& loaderCommand)
 {
-    TUploadEnd end = TUploadEnd::NotLoaded;
-    if (std::optional<std::string> image = LoadImage(FirmwareFile())) {
-        Post(WM_LAMP, 3);
-        m_Uploading = true;
-        end = Transfer(*image, resume);
+    TUploadOutcome end{UploadFileFault};
+    {
+        std::variant<std::string, TImageFault> image = LoadImage(FirmwareFile());
+        if (const std::string* bytes = std::get_if<std::string>(&image)) {
+            Post(WM_LAMP, 3);
+            m_Uploading = true;
+            end = Transfer(*bytes, loaderCommand);
+        } else {
+            end.Detail = std::get<TImageFault>(image);
+        }
     } // the image is released here, before the restart wait, on every path
-    if (end == TUploadEnd::Full)
+    // Once the loader was asked for the image, the device restarts whatever came of it.
+    if (end.Result != UploadFileFault && end.Result != UploadDeclined)
         RestartWait(m_Timing.RestartSeconds);
     m_Uploading = false;
     Post(WM_LAMP, 2);
+    Post(WM_FIRMRESULT, end.Result, end.Detail);
 }
 
-TVexaComm::TUploadEnd TVexaComm::Transfer(const std::string& image, bool resume)
+TUploadOutcome TVexaComm::Transfer(const std::string& image, const std::string& loaderCommand)
 {
-    if (resume) {
+    if (loaderCommand.empty()) {
         m_Trace.WriteLine("! ResumeUpload");
         SetLineMode(true, true, true);
     } else {
+        SendLine(loaderCommand);
         Sleep(m_Timing.LoaderAnswerDelay);
         char buffer[LoaderReadChunk];
         const std::size_t count = m_Port.Read(buffer, sizeof buffer);
         const std::string_view question(buffer, count);
         m_Trace.WriteLine("< " + std::string(question));
         if (!OffersLoader(question))
-            return TUploadEnd::Short;
+            return {UploadDeclined};
         m_Port.Write(std::string_view(&LoaderYes, 1));
         m_Trace.WriteLine("> " + std::string(1, LoaderYes));
     }
     if (ReadLoaderByte(std::string_view(&Nak, 1), {}) != Nak)
-        return TUploadEnd::Full;
+        return {UploadBroken, 0};
 
     Post(WM_FIRMPROGRESS, FirmTransfer, 0);
     const std::string answers{Ack, Nak};
-    for (uint32_t n = 1; uint64_t{n} * BlockSize <= image.size(); ++n) {
+    const uint32_t blocks = static_cast<uint32_t>(image.size() / BlockSize);
+    for (uint32_t n = 1; n <= blocks; ++n) {
         const std::string frame = BlockFrame(image, n);
         // Eleven answers for one block end the transfer, an ACK to the eleventh sending included: the
         // loader's own count of tries is then spent, and it waits to be given the image again.
@@ -527,7 +507,7 @@ TVexaComm::TUploadEnd TVexaComm::Transfer(const std::string& image, bool resume)
             m_Port.Write(frame);
             const std::optional<char> answer = ReadLoaderByte(answers, " {" + std::to_string(n) + "}");
             if (!answer || sending == LoaderSendings)
-                return TUploadEnd::Full;
+                return {UploadBroken, n - 1};
             if (*answer == Ack)
                 break;
         }
@@ -538,10 +518,12 @@ TVexaComm::TUploadEnd TVexaComm::Transfer(const std::string& image, bool resume)
         m_Port.Write(std::string_view(&Eot, 1));
         m_Trace.WriteLine("> " + std::string(1, Eot));
         const std::optional<char> answer = ReadLoaderByte(answers, {});
-        if (!answer || *answer == Ack)
+        if (!answer)
             break;
+        if (*answer == Ack)
+            return {UploadDone, blocks};
     }
-    return TUploadEnd::Full;
+    return {UploadEotUnanswered, blocks};
 }
 
 std::optional<char> TVexaComm::ReadLoaderByte(std::string_view wanted, const std::string& traceSuffix)

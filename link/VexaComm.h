@@ -70,13 +70,6 @@ private:
         Retry,
         Ignore
     };
-    // How a transfer ended: which clean-up follows.
-    enum class TUploadEnd
-    {
-        NotLoaded, // the image could not be loaded: nothing was sent
-        Short,     // the device did not offer its loader
-        Full       // the loader was asked for the image: the device restarts
-    };
 
     TVexaComm(const TLinkConfig& config, TMessageSink& sink);
     bool StartWorker();
@@ -102,8 +95,9 @@ private:
     void SelectRate(uint32_t rate);
     void RestartWait(int seconds);
     bool CheckWaitingLoader();
-    void Upload(bool resume);
-    TUploadEnd Transfer(const std::string& image, bool resume);
+    // loaderCommand: sent once the image is loaded; empty when a waiting loader is resumed.
+    void Upload(const std::string& loaderCommand);
+    TUploadOutcome Transfer(const std::string& image, const std::string& loaderCommand);
     // The last byte of the next read that ends in one of wanted, each read's last byte traced with the
     // suffix; nothing after the read time-out.
     std::optional<char> ReadLoaderByte(std::string_view wanted, const std::string& traceSuffix);
@@ -131,4 +125,5 @@ private:
     TLineAssembler m_Lines;
     TMatchState m_Match;
     std::string m_LastCommand;
+    std::chrono::steady_clock::time_point m_AnswerDeadline; // the present request's answer is due by then
 };

@@ -18,6 +18,7 @@ inline constexpr std::size_t BlockFrameSize = BlockSize + 4; // STX, number, com
 inline constexpr uint64_t MaxImageSize = 2048 * BlockSize;
 inline constexpr uint32_t LoaderSendings = 11;       // a block, or the EOT, is sent at most this often
 inline constexpr uint32_t WaitingLoaderRate = 38400; // a loader left waiting talks at this rate
+inline constexpr uint32_t MinUploadRate = 38400;     // below it an image takes too long for the loader
 
 // The image size rounded up to whole blocks.
 constexpr uint64_t PaddedSize(uint64_t size)

@@ -2,6 +2,9 @@
 // a transfer the device breaks off, and a loader left waiting from an earlier run.
 #include "LiveWindow.h"
 
+#include "FirmwareImage.h"
+#include "TWindowMessageSink.h"
+
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -129,6 +132,19 @@ private slots:
         QCOMPARE(restart->Lamp, TLed::lcRed);
         QCOMPARE(steps.last().Phase, QStringLiteral("."));
 
+        // A done upload asks nothing more. Had the file failed when the worker read it, after the page's
+        // own check, the page would name the reason.
+        QCOMPARE(live.Dialogs.Asked().size(), 2); // the update's question and the closing one
+        TLinkMessage fileGone;
+        fileGone.Msg = WM_FIRMRESULT;
+        fileGone.Mp1 = UploadFileFault;
+        fileGone.Mp2 = ImageMissing;
+        TWindowMessageSink(live.Window.get()).Post(std::move(fileGone));
+        QVERIFY(QTest::qWaitFor([&] { return live.Dialogs.Asked().size() == 3; }, 5000));
+        QCOMPARE(live.Dialogs.Asked().last().Kind, TBoxKind::Error);
+        QCOMPARE(live.Dialogs.Asked().last().Text,
+                 QStringLiteral("Firmware-Datei nicht gefunden:\r\nnew.bin"));
+
         // The next update's dialog starts at the file chosen now.
         live.Dialogs.QueueAnswer(TButton::Ok);
         upload->click();
@@ -253,6 +269,10 @@ private slots:
             },
             30000));
         QCOMPARE(live.Dialogs.Asked().last().Buttons, TButtonSet::AbortRetryIgnore);
+        // Before it, the page said that the transfer broke off and the loader waits.
+        const TScriptedDialogs::TAsked broken = live.Dialogs.Asked().at(live.Dialogs.Asked().size() - 2);
+        QCOMPARE(broken.Kind, TBoxKind::Error);
+        QVERIFY2(broken.Text.startsWith("Die Datenübertragung brach nach 1 KB ab."), qPrintable(broken.Text));
         QCOMPARE(live.Get<TLed>("Led_Vexa")->LedColor(), TLed::lcGreen);
         QVERIFY(!live.Window->findChild<QPushButton*>("Button_FirmUpload")->isEnabled());
     }

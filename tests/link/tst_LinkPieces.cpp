@@ -1,8 +1,12 @@
 // The link's pure pieces, fed with texts and bytes; no port involved.
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
+#include <sys/file.h>
 
 #include "AnswerMatch.h"
 #include "Cp850.h"
+#include "FirmwareImage.h"
 #include "LineAssembler.h"
 #include "LinkMessages.h"
 #include "LinkTiming.h"
@@ -305,6 +309,25 @@ private slots:
         QCOMPARE(bytes->size(), static_cast<std::size_t>(umlauts.size()));
         QCOMPARE(FromCp850(*bytes), umlauts);
         QVERIFY(!ToCp850(QString::fromUtf8("5 €")));
+    }
+
+    // Others may read the image while it is sent, a writer holding its lock keeps it from being sent.
+    void imageLockedByAWriter()
+    {
+        QTemporaryDir dir;
+        const QByteArray path = QFile::encodeName(dir.filePath("image.bin"));
+        QFile file(QString::fromLocal8Bit(path));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("QVFW");
+        file.flush();
+        QCOMPARE(::flock(file.handle(), LOCK_SH), 0);
+        const auto image = LoadImage(path.toStdString());
+        QVERIFY(std::holds_alternative<std::string>(image));
+        QCOMPARE(std::get<std::string>(image), "QVFW" + std::string(1020, '\0'));
+        QCOMPARE(::flock(file.handle(), LOCK_EX), 0);
+        QCOMPARE(CheckImage(path.toStdString()), std::optional<TImageFault>(ImageLocked));
+        const auto locked = LoadImage(path.toStdString());
+        QVERIFY(std::holds_alternative<TImageFault>(locked) && std::get<TImageFault>(locked) == ImageLocked);
     }
 
     void realTimings()

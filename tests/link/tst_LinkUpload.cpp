@@ -10,9 +10,11 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
+#include "FirmwareImage.h"
 #include "LinkPeer.h"
 #include "ParamTable.h"
 #include "SimProcess.h"
@@ -254,7 +256,7 @@ private slots:
     void uploadAgainstTheLoader_data()
     {
         QTest::addColumn<QStringList>("faults");
-        QTest::addColumn<int>("size");     // -1: no file; -2: a directory, which opens but cannot be read
+        QTest::addColumn<int>("size");     // -1: no file; -2: a directory; -3: a FIFO with no writer
         QTest::addColumn<int>("accepted"); // blocks the program counted as taken; -1: no block was sent
         QTest::addColumn<bool>("taken");   // the device received the padded image
         QTest::addColumn<bool>("restart"); // the loader was asked for the image: restart wait
@@ -262,41 +264,56 @@ private slots:
         QTest::addColumn<int>("eots");
         QTest::addColumn<int>("second"); // sendings of the second block; -1: not looked at
 
-        QTest::newRow("one byte") << QStringList() << 1 << 1 << true << true << "ok" << 1 << -1;
-        QTest::newRow("three blocks") << QStringList() << 3000 << 3 << true << true << "ok" << 1 << 1;
-        QTest::newRow("2048 blocks") << QStringList() << 2097152 << 2048 << true << true << "ok" << 1 << -1;
-        QTest::newRow("question in lower case")
-            << QStringList{"--fault-question-lower"} << 1024 << 1 << true << true << "ok" << 1 << -1;
+        QTest::addColumn<int>("result"); // WM_FIRMRESULT: how the upload ended, and its detail
+        QTest::addColumn<int>("detail");
+
+        QTest::newRow("one byte") << QStringList() << 1 << 1 << true << true << "ok" << 1 << -1
+                                  << int(UploadDone) << 1;
+        QTest::newRow("three blocks")
+            << QStringList() << 3000 << 3 << true << true << "ok" << 1 << 1 << int(UploadDone) << 3;
+        QTest::newRow("2048 blocks") << QStringList() << 2097152 << 2048 << true << true << "ok" << 1 << -1
+                                     << int(UploadDone) << 2048;
+        QTest::newRow("question in lower case") << QStringList{"--fault-question-lower"} << 1024 << 1 << true
+                                                << true << "ok" << 1 << -1 << int(UploadDone) << 1;
         QTest::newRow("a letter before each start NAK")
-            << QStringList{"--fault-loader-junk"} << 1024 << 1 << true << true << "ok" << 1 << -1;
+            << QStringList{"--fault-loader-junk"} << 1024 << 1 << true << true << "ok" << 1 << -1
+            << int(UploadDone) << 1;
         QTest::newRow("a block refused three times")
             << QStringList{"--fault-nak-block", "2", "--fault-nak-times", "3"} << 3072 << 3 << true << true
-            << "ok" << 1 << 4;
+            << "ok" << 1 << 4 << int(UploadDone) << 3;
         QTest::newRow("an ACK to the eleventh sending still ends the transfer")
             << QStringList{"--fault-nak-block", "2", "--fault-nak-times", "10"} << 3072 << 1 << false << true
-            << "asked" << 0 << 11;
+            << "asked" << 0 << 11 << int(UploadBroken) << 1;
         QTest::newRow("a block refused eleven times")
             << QStringList{"--fault-nak-block", "2", "--fault-nak-times", "11"} << 3072 << 1 << false << true
-            << "asked" << 0 << 11;
+            << "asked" << 0 << 11 << int(UploadBroken) << 1;
         // The device restarts at once after its NAK, so the second EOT meets silence.
         QTest::newRow("EOT refused") << QStringList{"--fault-eot", "nak"} << 1024 << 1 << true << true << "ok"
-                                     << 2 << -1;
-        QTest::newRow("EOT never answered")
-            << QStringList{"--fault-eot", "none"} << 1024 << 1 << true << true << "ok" << 1 << -1;
-        QTest::newRow("loader declined")
-            << QStringList{"--fault-upload-locked"} << 1024 << -1 << false << false << "ok" << 0 << -1;
-        QTest::newRow("no start NAK")
-            << QStringList{"--fault-no-start-nak"} << 1024 << -1 << false << true << "asked" << 0 << -1;
-        // Each NAK is followed by CR LF, so no read ends in NAK; afterwards those are lines, not silence.
+                                     << 2 << -1 << int(UploadEotUnanswered) << 1;
+        QTest::newRow("EOT never answered") << QStringList{"--fault-eot", "none"} << 1024 << 1 << true << true
+                                            << "ok" << 1 << -1 << int(UploadEotUnanswered) << 1;
+        QTest::newRow("loader declined") << QStringList{"--fault-upload-locked"} << 1024 << -1 << false
+                                         << false << "ok" << 0 << -1 << int(UploadDeclined) << 0;
+        QTest::newRow("no start NAK") << QStringList{"--fault-no-start-nak"} << 1024 << -1 << false << true
+                                      << "asked" << 0 << -1 << int(UploadBroken) << 0;
+        // Each NAK is followed by CR LF, so no read ends in NAK; afterwards the loader chatters complete
+        // lines, and the "AT" is still asked about once its answer is overdue.
         QTest::newRow("CR LF after every NAK")
-            << QStringList{"--fault-loader-trailing"} << 1024 << -1 << false << true << "" << 0 << -1;
+            << QStringList{"--fault-loader-trailing"} << 1024 << -1 << false << true << "asked" << 0 << -1
+            << int(UploadBroken) << 0;
         QTest::newRow("loader falls silent") << QStringList{"--fault-stop-after-block", "1"} << 3072 << 1
-                                             << false << true << "asked" << 0 << -1;
-        QTest::newRow("no file") << QStringList() << -1 << -1 << false << false << "ok" << 0 << -1;
-        QTest::newRow("a directory") << QStringList() << -2 << -1 << false << false << "ok" << 0 << -1;
-        QTest::newRow("empty file") << QStringList() << 0 << -1 << false << false << "ok" << 0 << -1;
-        QTest::newRow("one byte over 2 MiB")
-            << QStringList() << 2097153 << -1 << false << false << "ok" << 0 << -1;
+                                             << false << true << "asked" << 0 << -1 << int(UploadBroken) << 1;
+        QTest::newRow("no file") << QStringList() << -1 << -1 << false << false << "ok" << 0 << -1
+                                 << int(UploadFileFault) << int(ImageMissing);
+        QTest::newRow("a directory") << QStringList() << -2 << -1 << false << false << "ok" << 0 << -1
+                                     << int(UploadFileFault) << int(ImageNotAFile);
+        // Opened without waiting for a writer, and refused as no plain file.
+        QTest::newRow("a FIFO") << QStringList() << -3 << -1 << false << false << "ok" << 0 << -1
+                                << int(UploadFileFault) << int(ImageNotAFile);
+        QTest::newRow("empty file") << QStringList() << 0 << -1 << false << false << "ok" << 0 << -1
+                                    << int(UploadFileFault) << int(ImageEmpty);
+        QTest::newRow("one byte over 2 MiB") << QStringList() << 2097153 << -1 << false << false << "ok" << 0
+                                             << -1 << int(UploadFileFault) << int(ImageTooLarge);
     }
 
     void uploadAgainstTheLoader()
@@ -309,12 +326,17 @@ private slots:
         QFETCH(QString, then);
         QFETCH(int, eots);
         QFETCH(int, second);
+        QFETCH(int, result);
+        QFETCH(int, detail);
 
         TSimRig rig;
         QVERIFY(rig.Start(faults));
         const QByteArray content = TestImage(std::max(size, 0));
+        const QString fifo = rig.Dir.filePath("fifo.bin");
+        QVERIFY(size != -3 || mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
         const QString file = size == -1   ? rig.Dir.filePath("missing.bin")
                              : size == -2 ? rig.Dir.path()
+                             : size == -3 ? fifo
                                           : rig.WriteImage(content);
         rig.Link->SetFirmwareFile(file.toStdString());
         QObject button;
@@ -345,15 +367,19 @@ private slots:
         std::vector<intptr_t> lamps;
         std::vector<intptr_t> phases;
         std::vector<intptr_t> bar;
+        std::vector<std::pair<intptr_t, intptr_t>> results;
         for (const auto& [msg, mp1, mp2] : rig.Sink.Posted()) {
             if (msg == WM_LAMP && mp1 >= 2)
                 lamps.push_back(mp1);
+            if (msg == WM_FIRMRESULT && lamps.size() == (loaded ? 2 : 1)) // after the green lamp
+                results.emplace_back(mp1, mp2);
             if (msg == WM_FIRMPROGRESS && mp1 != 0)
                 phases.push_back(mp1);
             if (msg == WM_FIRMPROGRESS && mp1 == 0 && phases == std::vector<intptr_t>{2})
                 bar.push_back(mp2);
         }
         QCOMPARE(lamps, loaded ? (std::vector<intptr_t>{3, 2}) : (std::vector<intptr_t>{2}));
+        QCOMPARE(results, (std::vector<std::pair<intptr_t, intptr_t>>{{result, detail}}));
         std::vector<intptr_t> expectedPhases;
         if (accepted >= 0)
             expectedPhases.push_back(2);
@@ -370,6 +396,8 @@ private slots:
         if (second >= 0)
             QCOMPARE(int(trace.count(" {2}\r\n")), second);
         QCOMPARE(trace.contains("> Y\r\n"), accepted >= 0 || restart);
+        // The loader is asked only for an image that could be loaded.
+        QCOMPARE(trace.contains("> ATUPX\r\n"), loaded);
         QCOMPARE(QFile::exists(rig.Received()), taken);
         if (taken)
             QCOMPARE(ReadFile(rig.Received()), Padded(content));

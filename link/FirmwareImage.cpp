@@ -1,0 +1,90 @@
+#include "FirmwareImage.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <new>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "XmodemFrame.h"
+
+namespace {
+
+// The image opened for reading: never blocking in open() (a FIFO in its place would hold the worker
+// there for good), only as a regular file, and share-locked while open, so other programs may read it
+// but a writer that locks cannot change it under the transfer.
+class TImageFile
+{
+public:
+    explicit TImageFile(const std::string& path)
+    {
+        m_Fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+        if (m_Fd < 0) {
+            m_Fault = errno == ENOENT || errno == ENOTDIR ? ImageMissing : ImageUnreadable;
+            return;
+        }
+        struct stat info;
+        if (::fstat(m_Fd, &info) != 0)
+            m_Fault = ImageUnreadable;
+        else if (!S_ISREG(info.st_mode))
+            m_Fault = ImageNotAFile;
+        else if (::flock(m_Fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK)
+            m_Fault = ImageLocked; // a file system without locks is read unlocked
+        else if (info.st_size == 0)
+            m_Fault = ImageEmpty;
+        else if (!SendableSize(PaddedSize(uint64_t(info.st_size))))
+            m_Fault = ImageTooLarge;
+        else
+            m_Size = uint64_t(info.st_size);
+    }
+    ~TImageFile()
+    {
+        if (m_Fd >= 0)
+            ::close(m_Fd); // also drops the lock
+    }
+    TImageFile(const TImageFile&) = delete;
+    TImageFile& operator=(const TImageFile&) = delete;
+
+    const std::optional<TImageFault>& Fault() const { return m_Fault; }
+
+    // The file's bytes followed by zero bytes up to whole blocks.
+    std::variant<std::string, TImageFault> Read() const
+    {
+        std::string image;
+        try {
+            image.assign(PaddedSize(m_Size), '\0');
+        } catch (const std::bad_alloc&) {
+            return ImageUnreadable;
+        }
+        for (std::size_t done = 0; done < m_Size;) {
+            const ssize_t n = ::read(m_Fd, image.data() + done, m_Size - done);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return ImageUnreadable; // a read error, or the file was cut short meanwhile
+            done += static_cast<std::size_t>(n);
+        }
+        return image;
+    }
+
+private:
+    int m_Fd = -1;
+    uint64_t m_Size = 0;
+    std::optional<TImageFault> m_Fault;
+};
+
+} // namespace
+
+std::optional<TImageFault> CheckImage(const std::string& path)
+{
+    return TImageFile(path).Fault();
+}
+
+std::variant<std::string, TImageFault> LoadImage(const std::string& path)
+{
+    const TImageFile file(path);
+    if (file.Fault())
+        return *file.Fault();
+    return file.Read();
+}
