@@ -70,7 +70,9 @@ void TFocusKeeper::HandBack(const QWidget* page)
     // Enabled again: the page holds nothing more, whether the user stayed or moved on.
     m_Waiting.erase(waiting);
     control->removeEventFilter(this);
-    if (page->hasFocus() && control->isVisible())
+    // The window's focus widget, not hasFocus(): a message box the control's handler showed may still
+    // keep the window inactive.
+    if (m_Window.focusWidget() == page && control->isVisible())
         control->setFocus(Qt::OtherFocusReason);
 }
 
