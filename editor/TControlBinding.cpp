@@ -19,12 +19,6 @@ namespace {
 
 constexpr int32_t FirstProgramItemTag = 2000;
 const QString MsnSuffix = QStringLiteral("_isMSN");
-// A read asks with "?" at the end of its operand and carries no "="; a value typed by the user may hold
-// a "?" of its own, which must not make its write look like a read.
-bool WasRead(const std::string& command)
-{
-    return command.find('=') == std::string::npos && command.ends_with("?\"");
-}
 
 QString FirstCharacter(const QString& answer)
 {
@@ -176,7 +170,7 @@ bool TControlBinding::WMRequestDone(const TRequest& request)
         // An empty answer selects nothing; a digit beyond the items shows an empty list.
         list->setCurrentIndex(answer.isEmpty() ? -1 : answer[0].unicode() - u'0');
         binding->Value = FirstCharacter(answer);
-        list->setEnabled(true);
+        EnableWhenAnswered(*list);
         return true;
     }
     if (auto* box = qobject_cast<QCheckBox*>(control)) {
@@ -186,12 +180,12 @@ bool TControlBinding::WMRequestDone(const TRequest& request)
         }
         box->setChecked(answer.startsWith(u'1'));
         binding->Value = FirstCharacter(answer);
-        box->setEnabled(true);
+        EnableWhenAnswered(*box);
         return true;
     }
     if (auto* label = qobject_cast<QLabel*>(control)) {
         label->setText(answer);
-        label->setEnabled(true);
+        EnableWhenAnswered(*label);
         return true;
     }
     return false;
@@ -201,16 +195,24 @@ void TControlBinding::ShowEditAnswer(QWidget* control, TBinding& binding, const 
 {
     auto* field = static_cast<QLineEdit*>(control);
     binding.Value = answer;
+    // The field shows the whole value, however long: a cut one would be written back on leaving it.
+    field->setMaxLength(std::max(field->maxLength(), static_cast<int>(answer.size())));
     field->setText(answer);
     SetTextColour(*field, false);
     if (binding.IsMsn && m_State.MsnRowsEnabled)
         UpdateRulRows();
-    field->setEnabled(true);
+    EnableWhenAnswered(*field);
+}
+
+void TControlBinding::EnableWhenAnswered(QWidget& control)
+{
+    // A newer request for the control is still on its way: the control waits for that one too.
+    control.setEnabled(!m_State.Link->Waiting(&control));
 }
 
 void TControlBinding::ReadBackAfterRefusal(QWidget* control, const TBinding& binding, const TRequest& request)
 {
-    if (!WasRead(request.Command))
+    if (request.Kind != TRequestKind::Read)
         m_State.Link->ReadParam(control, binding.Tag, binding.Arg);
 }
 
@@ -252,8 +254,7 @@ void TControlBinding::UpdateRulRows()
             TBinding* binding = m_State.BindingOf(rowControl);
             if (binding->Arg == msn) {
                 // A row control still waiting for its own answer stays off, as every waiting control.
-                if (!m_State.Link->Waiting(rowControl))
-                    rowControl->setEnabled(true);
+                EnableWhenAnswered(*rowControl);
             } else {
                 binding->Arg = msn;
                 if (auto* label = qobject_cast<QLabel*>(rowControl)) {

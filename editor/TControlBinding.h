@@ -45,6 +45,7 @@ private:
     void ReportRefused(const QWidget& control, const TRequest& request);
     // After a refused write the device's own value is read back; a refused read leaves the control off.
     void ReadBackAfterRefusal(QWidget* control, const TBinding& binding, const TRequest& request);
+    void EnableWhenAnswered(QWidget& control);
     void ShowEditAnswer(QWidget* field, TBinding& binding, const QString& answer);
 
     TWindowState& m_State;

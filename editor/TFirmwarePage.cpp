@@ -112,10 +112,8 @@ bool TFirmwarePage::Confirmed(const QPushButton& button)
         return false;
     m_LastFile = *file;
     // The device would be left at its loader's question by a file the worker cannot send.
-    if (const std::optional<QString> fault = ImageFault(*file)) {
-        dialogs.Ask(TBoxKind::Error, *fault, TButtonSet::Ok);
+    if (!Sendable(*file))
         return false;
-    }
     SetFirmwareFile(*file);
     return true;
 }
@@ -196,10 +194,25 @@ void TFirmwarePage::WMFirmResult(intptr_t result, intptr_t detail)
 
 void TFirmwarePage::WMFirmFile()
 {
-    const std::optional<QString> file = m_State.Dialogs->ChooseFile(m_LastFile);
-    if (!file)
-        EndAtOnce();
-    m_LastFile = *file;
-    SetFirmwareFile(*file);
-    m_State.Link->Link().Continue();
+    // The waiting loader is given only a file it can take; the user is told what is wrong with any
+    // other and asked again.
+    for (;;) {
+        const std::optional<QString> file = m_State.Dialogs->ChooseFile(m_LastFile);
+        if (!file)
+            EndAtOnce();
+        m_LastFile = *file;
+        if (Sendable(*file)) {
+            SetFirmwareFile(*file);
+            m_State.Link->Link().Continue();
+            return;
+        }
+    }
+}
+
+bool TFirmwarePage::Sendable(const QString& path)
+{
+    const std::optional<QString> fault = ImageFault(path);
+    if (fault)
+        m_State.Dialogs->Ask(TBoxKind::Error, *fault, TButtonSet::Ok);
+    return !fault;
 }

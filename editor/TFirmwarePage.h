@@ -55,6 +55,8 @@ public:
 private:
     // The questions, the rate check and the file choice; true when the action goes ahead.
     bool Confirmed(const QPushButton& button);
+    // Shows what is wrong with the image file, if anything; true when it can be sent.
+    bool Sendable(const QString& path);
     void SetButtonsEnabled(bool enabled);
     void SetFirmwareFile(const QString& path);
 

@@ -92,7 +92,7 @@ int KeyCode(const QKeyEvent& key)
     case Qt::Key_Enter:
         return KeyPadEnter;
     default:
-        return key.key();
+        return KeyOther;
     }
 }
 

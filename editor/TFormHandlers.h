@@ -33,6 +33,8 @@ enum class TFormEvent
 inline constexpr int KeyEscape = 0x10F;
 inline constexpr int KeyEnter = 0x108;
 inline constexpr int KeyPadEnter = 0x11E;
+// Every other key: the toolkit's codes of letters such as "Ĉ" or "ğ" equal the three above.
+inline constexpr int KeyOther = -1;
 
 using THandler = std::function<void(QObject* sender, TEventArgs& args)>;
 using THandlerTable = std::map<QString, THandler>;

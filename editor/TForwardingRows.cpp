@@ -2,6 +2,7 @@
 
 #include "Dialogs.h"
 #include "TControlBinding.h"
+#include "TDeviceTextValidator.h"
 #include "TDeviceRequests.h"
 #include "TWindowState.h"
 
@@ -59,9 +60,9 @@ void TForwardingRows::FitTarget(QLineEdit& field, int32_t tag, const QString& ms
     const auto fixed = static_cast<int>(WriteParamText(tag, ToCp850(msn).value_or(msn.toStdString()), {})
                                             .value_or(TRequestText{})
                                             .Command.size());
-    const int digits = std::clamp(static_cast<int>(MaxCommandLength) - fixed, 0, field.maxLength());
-    // A validator, not the length limit: a longer target the device already holds is shown intact.
-    const QRegularExpression pattern(QStringLiteral("[0-9]{0,%1}").arg(digits));
+    const int digits = std::clamp(static_cast<int>(MaxCommandLength) - fixed, 0,
+                                  field.property(TypedLengthProperty).toInt());
+    const QRegularExpression pattern = TypedDigits(digits);
     if (auto* validator =
             qobject_cast<QRegularExpressionValidator*>(const_cast<QValidator*>(field.validator())))
         validator->setRegularExpression(pattern);

@@ -12,9 +12,9 @@ void TLcdReread::AnswerTaken(const TRequest& request)
 {
     auto* box = qobject_cast<QCheckBox*>(request.Sender);
     const bool pairOption = box == &m_Lcd4 || box == &m_Lcd6;
-    // Only a write carries "="; the re-read's own answers must not start the timer again.
+    // Only a write starts it; the re-read's own answers must not start the timer again.
     if (pairOption && box->isChecked() && request.Answer != RefusedAnswer &&
-        request.Command.find('=') != std::string::npos) {
+        request.Kind == TRequestKind::Write) {
         m_Timer.stop();
         m_Timer.start();
     }

@@ -9,6 +9,7 @@
 #include "TDeviceRequests.h"
 #include "TDeviceTextValidator.h"
 #include "TFirmwarePage.h"
+#include "TFocusKeeper.h"
 #include "TFormHandlers.h"
 #include "TFormStyle.h"
 #include "TForwardingRows.h"
@@ -105,6 +106,7 @@ TRahmen::TRahmen(QWidget* parent)
                                      *m_Ui->Button_Reset,  *m_Ui->Progress_Firmware, *m_Ui->Label_Progress};
     m_Firmware = std::make_unique<TFirmwarePage>(
         m_State, *m_Binding, firmware, [this](TLinkMessage message) { m_Sink->Post(std::move(message)); });
+    m_Focus = std::make_unique<TFocusKeeper>(*this, *m_Ui->Notebook_Vexa);
 }
 
 TRahmen::~TRahmen() = default;
@@ -293,6 +295,9 @@ void TRahmen::WMLinkError(intptr_t kind, const QObject* control)
     const TButton answer = m_State.Dialogs->Ask(TBoxKind::Error, text, TButtonSet::AbortRetryIgnore);
     if (answer == TButton::Abort)
         EndAtOnce();
+    // A dropped request will not be answered: its control no longer waits for it.
+    if (answer == TButton::Ignore)
+        m_Requests->Answered(control);
     m_Link->SetIgnoreChosen(answer == TButton::Ignore);
     m_Link->Continue();
 }
@@ -326,15 +331,23 @@ void TRahmen::keyPressEvent(QKeyEvent* event)
     QDialog::keyPressEvent(event);
 }
 
+bool TRahmen::focusNextPrevChild(bool next)
+{
+    return m_Focus->ParkDisabledFocus() || QDialog::focusNextPrevChild(next);
+}
+
 void TRahmen::InstallValidators()
 {
     // Every field that sends its text to the device is guarded: digits-only fields by their form
-    // property, the others against characters the device line cannot carry.
-    static const QRegularExpression digits(QStringLiteral("[0-9]*"));
+    // property, the others against characters the device line cannot carry. The form's length limit
+    // goes into the validator too, as it applies to typing only: a longer value the device holds is
+    // shown whole (see TControlBinding), so leaving the field unchanged writes nothing.
     for (QLineEdit* field : findChildren<QLineEdit*>()) {
+        const int typed = field->maxLength();
+        field->setProperty(TypedLengthProperty, typed);
         if (field->property("numbersOnly").toBool())
-            field->setValidator(new QRegularExpressionValidator(digits, field));
+            field->setValidator(new QRegularExpressionValidator(TypedDigits(typed), field));
         else if (field->property("tag").isValid())
-            field->setValidator(new TDeviceTextValidator(field));
+            field->setValidator(new TDeviceTextValidator(typed, field));
     }
 }

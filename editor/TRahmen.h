@@ -13,6 +13,7 @@ class TChargeRows;
 class TControlBinding;
 class TDeviceRequests;
 class TFirmwarePage;
+class TFocusKeeper;
 class TForwardingRows;
 class TFormHandlers;
 class TLcdReread;
@@ -56,6 +57,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     // Escape belongs to the edit fields (it restores the confirmed value) and must not close the window.
     void keyPressEvent(QKeyEvent* event) override;
+    // A control disabled while it has the focus keeps the next key from reaching another control.
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void InstallValidators();
@@ -78,6 +81,7 @@ private:
     std::unique_ptr<TForwardingRows> m_Rows;
     std::unique_ptr<TLcdReread> m_Lcd;
     std::unique_ptr<TFirmwarePage> m_Firmware;
+    std::unique_ptr<TFocusKeeper> m_Focus;
     std::unique_ptr<TMessageSink> m_Sink;
     std::unique_ptr<TVexaComm> m_Link;
     std::unique_ptr<TDeviceRequests> m_Requests;

@@ -6,6 +6,17 @@
 
 class QObject;
 
+// What a request does with its parameter; the window decides by this, never by the command's text,
+// which may carry "=" or "?" inside a typed value or argument.
+enum class TRequestKind
+{
+    Read,
+    Write,
+    Switch,
+    Delete,
+    Command
+};
+
 // Strings are single-byte code page 850, as on the wire.
 struct TRequest
 {
@@ -18,6 +29,7 @@ struct TRequest
     QObject* Sender = nullptr;
     std::string SenderName; // for the trace; taken from Sender on the window thread when queued
     int32_t ParamTag = 0;
+    TRequestKind Kind = TRequestKind::Command;
     bool Refused = false; // never sent: the link answers it with "?" itself
 };
 

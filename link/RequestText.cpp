@@ -26,18 +26,19 @@ bool Unsafe(std::string_view text)
                        [](char c) { return BreaksOperand(static_cast<unsigned char>(c)); });
 }
 
-TRequestText Finish(std::string command, std::string prefix, std::string_view arg, std::string_view value)
+TRequestText Finish(TRequestKind kind, std::string command, std::string prefix, std::string_view arg,
+                    std::string_view value)
 {
-    TRequestText text{std::move(command), std::move(prefix), false};
+    TRequestText text{std::move(command), std::move(prefix), kind, false};
     text.Refused = Unsafe(arg) || Unsafe(value) || text.Command.size() > MaxCommandLength;
     return text;
 }
 
-TRequestText Operand(std::string_view code, std::string_view arg, std::string_view tail,
+TRequestText Operand(TRequestKind kind, std::string_view code, std::string_view arg, std::string_view tail,
                      std::string_view value)
 {
     const std::string operand = std::string(code) + std::string(arg) + std::string(tail);
-    return Finish(std::string(ParamCommand()) + operand + std::string(Quote), operand + ":", arg, value);
+    return Finish(kind, std::string(ParamCommand()) + operand + std::string(Quote), operand + ":", arg, value);
 }
 
 } // namespace
@@ -46,7 +47,7 @@ std::optional<TRequestText> ReadParamText(int32_t tag, std::string_view arg)
 {
     if (!IsParamTag(tag))
         return std::nullopt;
-    return Operand(TableText(ParamEntry(tag).Code), arg, "?", {});
+    return Operand(TRequestKind::Read, TableText(ParamEntry(tag).Code), arg, "?", {});
 }
 
 std::optional<TRequestText> WriteParamText(int32_t tag, std::string_view arg, std::string_view value)
@@ -55,8 +56,8 @@ std::optional<TRequestText> WriteParamText(int32_t tag, std::string_view arg, st
         return std::nullopt;
     const TParamEntry& entry = ParamEntry(tag);
     if (value.empty() && !entry.AltCode.empty())
-        return Operand(TableText(entry.AltCode), arg, {}, value);
-    return Operand(TableText(entry.Code), arg, "=" + std::string(value), value);
+        return Operand(TRequestKind::Delete, TableText(entry.AltCode), arg, {}, value);
+    return Operand(TRequestKind::Write, TableText(entry.Code), arg, "=" + std::string(value), value);
 }
 
 std::optional<TRequestText> SwitchParamText(int32_t tag, std::string_view arg, std::string_view value)
@@ -65,7 +66,7 @@ std::optional<TRequestText> SwitchParamText(int32_t tag, std::string_view arg, s
         return std::nullopt;
     const TParamEntry& entry = ParamEntry(tag);
     const bool on = value == "1" || entry.AltCode.empty();
-    return Operand(TableText(on ? entry.Code : entry.AltCode), arg, {}, {});
+    return Operand(TRequestKind::Switch, TableText(on ? entry.Code : entry.AltCode), arg, {}, {});
 }
 
 TRequestText SendCommandText(int32_t tag, std::string_view arg)
@@ -76,5 +77,5 @@ TRequestText SendCommandText(int32_t tag, std::string_view arg)
     const std::string_view command = known
                                          ? TableText(CommandTable[static_cast<size_t>(tag - FirstCommandTag)])
                                          : TableText(CommandText(TagAt));
-    return Finish(std::string(command) + std::string(arg), {}, arg, {});
+    return Finish(TRequestKind::Command, std::string(command) + std::string(arg), {}, arg, {});
 }

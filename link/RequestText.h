@@ -5,10 +5,13 @@
 #include <string>
 #include <string_view>
 
+#include "LinkMessages.h"
+
 struct TRequestText
 {
     std::string Command;
     std::string Prefix;
+    TRequestKind Kind = TRequestKind::Command;
     // Never sent: too long for the device, or an argument/value that would break out of its operand.
     bool Refused = false;
 };

@@ -148,6 +148,7 @@ bool TVexaComm::QueueRequest(QObject* sender, const std::optional<TRequestText>&
     auto request = std::make_unique<TRequest>();
     request->Command = text->Command.substr(0, MaxLineLength);
     request->Prefix = text->Prefix.substr(0, MaxLineLength);
+    request->Kind = text->Kind;
     request->Refused = text->Refused;
     request->Sender = sender;
     // Here, on the sender's own thread: the worker never touches a window object.

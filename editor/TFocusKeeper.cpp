@@ -1,0 +1,105 @@
+#include "TFocusKeeper.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QEvent>
+#include <QKeySequence>
+#include <QShortcut>
+#include <QTabWidget>
+
+TFocusKeeper::TFocusKeeper(QWidget& window, QTabWidget& notebook) : m_Window(window), m_Notebook(notebook)
+{
+    for (int i = 0; i < notebook.count(); ++i)
+        notebook.widget(i)->installEventFilter(this);
+    for (QComboBox* list : window.findChildren<QComboBox*>()) {
+        list->setFocusPolicy(Qt::StrongFocus);
+        list->installEventFilter(this);
+    }
+    // A window shortcut, so no control (a list's search by letter, a parked focus) keeps the key.
+    for (const auto& [keys, step] : {std::pair{QKeySequence(Qt::CTRL | Qt::Key_Tab), 1},
+                                     std::pair{QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), -1}}) {
+        auto* shortcut = new QShortcut(keys, &window);
+        QObject::connect(shortcut, &QShortcut::activated, this, [this, step] { TurnPage(step); });
+    }
+}
+
+bool TFocusKeeper::ParkDisabledFocus()
+{
+    QWidget* control = m_Window.focusWidget();
+    if (!control || control->isEnabled() || !control->isVisible())
+        return false;
+    for (int i = 0; i < m_Notebook.count(); ++i) {
+        QWidget* page = m_Notebook.widget(i);
+        if (!page->isAncestorOf(control))
+            continue;
+        // The page takes no key itself; keys go on to the notebook (Ctrl+Tab) and the window.
+        m_Waiting[page] = control;
+        control->installEventFilter(this);
+        page->setFocus(Qt::OtherFocusReason);
+        return true;
+    }
+    return false;
+}
+
+void TFocusKeeper::TurnPage(int step)
+{
+    if (!m_Notebook.isEnabled())
+        return;
+    const int count = m_Notebook.count();
+    for (int page = m_Notebook.currentIndex(), pass = 0; pass < count; ++pass) {
+        page = (page + step + count) % count;
+        if (m_Notebook.isTabEnabled(page)) {
+            m_Notebook.setCurrentIndex(page);
+            return;
+        }
+    }
+}
+
+void TFocusKeeper::HandBack(const QWidget* page)
+{
+    const auto waiting = m_Waiting.find(page);
+    if (waiting == m_Waiting.end())
+        return;
+    QWidget* control = waiting->second;
+    if (!control) {
+        m_Waiting.erase(waiting);
+        return;
+    }
+    if (!control->isEnabled())
+        return;
+    // Enabled again: the page holds nothing more, whether the user stayed or moved on.
+    m_Waiting.erase(waiting);
+    control->removeEventFilter(this);
+    // The window's focus widget, not hasFocus(): a message box the control's handler showed may still
+    // keep the window inactive.
+    if (m_Window.focusWidget() == page && control->isVisible())
+        control->setFocus(Qt::OtherFocusReason);
+}
+
+bool TFocusKeeper::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::Wheel:
+        // A list turned by a wheel passing over it would write a setting the user never chose.
+        if (auto* list = qobject_cast<QComboBox*>(watched); list && !list->hasFocus()) {
+            event->ignore();
+            return true;
+        }
+        break;
+    case QEvent::FocusIn:
+        // A page turned back to while it held the focus: the control takes it if it can.
+        HandBack(static_cast<QWidget*>(watched));
+        break;
+    case QEvent::EnabledChange:
+        for (const auto& [page, control] : m_Waiting) {
+            if (control == watched) {
+                HandBack(page);
+                break;
+            }
+        }
+        break;
+    default:
+        break;
+    }
+    return false;
+}

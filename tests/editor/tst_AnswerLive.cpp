@@ -1,0 +1,150 @@
+// The live window's answers decide by what a request did, never by its text: refusals of reads and
+// switches whose number holds "=" or "?", a request dropped with Ignore, and the file given to a
+// loader that waits at start.
+#include "LiveWindow.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+QString Read(const QString& operand)
+{
+    return QStringLiteral("AT&HP\"%1?\"").arg(operand);
+}
+
+QString Write(const QString& operand)
+{
+    return QStringLiteral("AT&HP\"%1\"").arg(operand);
+}
+
+// Port 3's number may be any text; the forwarding row 3 is then read with it.
+void SetPort3Number(const TLive& live, const QString& msn)
+{
+    auto* field = live.Get<QLineEdit>("Edit_Port3_isMSN");
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, msn);
+    live.Leave(field);
+}
+
+// Refreshes the sums and waits until all of them, and everything queued before them, were answered.
+bool SumsRefreshed(const TLive& live)
+{
+    static const QRegularExpression sumRead(QStringLiteral("AT&HP\"9922.*"));
+    const qsizetype before = live.Commands().filter(sumRead).size();
+    live.Get<QPushButton>("Button_AnlageSumme")->click();
+    return QTest::qWaitFor(
+        [&] {
+            return live.Commands().filter(sumRead).size() == before + 5 &&
+                   live.Get("Button_AnlageSumme")->isEnabled() && live.Get("Button_Port4Summe")->isEnabled();
+        },
+        10000);
+}
+
+QString WriteFile(const QTemporaryDir& dir, const QString& name, const QByteArray& content)
+{
+    QFile file(dir.filePath(name));
+    file.open(QIODevice::WriteOnly);
+    file.write(content);
+    return file.fileName();
+}
+
+} // namespace
+
+class TestAnswerLive : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // A read whose number holds "=" is still a read: refused, it is not asked again.
+    void refusedReadWithEqualsSignIsNotRepeated()
+    {
+        TLive live;
+        QVERIFY(live.Start({"--fault-refuse", "995002/1=2"}));
+        QVERIFY(live.WaitFilled());
+        SetPort3Number(live, QStringLiteral("1=2"));
+        QVERIFY(live.WaitForCommand(Read("99511/1=2")));
+        // Two refreshes one after the other: a read asked again and again would fall between them.
+        QVERIFY(SumsRefreshed(live));
+        QVERIFY(SumsRefreshed(live));
+        QCOMPARE(live.Commands().count(Read("995002/1=2")), 1);
+        QVERIFY(!live.Get("Edit_Amt_isRul3")->isEnabled());
+        QVERIFY(live.Get("CheckBox_Amt_isRul3")->isEnabled());
+    }
+
+    // A switch for a number ending in "?" is no read: refused, the box is read back and usable again.
+    void refusedSwitchWithQuestionMarkIsReadBack()
+    {
+        TLive live;
+        QVERIFY(live.Start({"--fault-refuse-writes", "995001/5?"}));
+        QVERIFY(live.WaitFilled());
+        SetPort3Number(live, QStringLiteral("5?"));
+        QVERIFY(QTest::qWaitFor([&] { return live.Filled(); }, 10000));
+        auto* box = live.Get<QCheckBox>("CheckBox_Amt_isRul3");
+        QVERIFY(!box->isHidden()); // row 3 shows the number
+        const bool on = box->isChecked();
+
+        const qsizetype before = live.Commands().size();
+        box->click();
+        QVERIFY(QTest::qWaitFor([&] { return live.Filled(); }, 10000));
+        QCOMPARE(live.CommandsSince(before), QStringList({Write("995001/5?"), Read("995001/5?")}));
+        QCOMPARE(box->isChecked(), on);
+    }
+
+    // A request dropped with Ignore no longer holds its control: the next row rebuild that keeps the
+    // row's number enables it.
+    void ignoredRequestLeavesItsControlFree()
+    {
+        TLive live;
+        live.SetReadTimeout(500ms);
+        live.Dialogs.QueueAnswer(TButton::Ignore);
+        QVERIFY(live.Start({"--fault-error", "995002/4711"}));
+        QVERIFY(QTest::qWaitFor([&] { return !live.Dialogs.Asked().isEmpty(); }, 10000));
+        QVERIFY(live.Dialogs.Asked().first().Text.endsWith(QStringLiteral("(Edit_Amt_isRul1)")));
+        auto* target = live.Get<QLineEdit>("Edit_Amt_isRul1");
+        QVERIFY(QTest::qWaitFor([&] { return live.Get("CheckBox_RNU_isRul2")->isEnabled(); }, 10000));
+        QVERIFY(!target->isEnabled());
+
+        auto* field = live.Get<QLineEdit>("Edit_Port2_isMSN");
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, QStringLiteral("5550"));
+        live.Leave(field);
+        QVERIFY(QTest::qWaitFor([&] { return live.Filled(); }, 10000));
+        QVERIFY(target->isEnabled());
+        QCOMPARE(live.Commands().count(Read("995002/4711")), 1);
+    }
+
+    // A loader left waiting: a file it cannot take is refused with a reason and the file asked again.
+    void waitingLoaderGetsOnlyAUsableFile()
+    {
+        QTemporaryDir dir;
+        const QString state = dir.filePath("state.json");
+        QFile stateFile(state);
+        QVERIFY(stateFile.open(QIODevice::WriteOnly));
+        stateFile.write(R"({"loaderWaiting": true, "returnRate": 38400})");
+        stateFile.close();
+        QByteArray image = "QVFW:Resumed 1.0";
+        image.append('\0');
+        image.resize(2048, '\x5A');
+        TLive live;
+        live.Dialogs.QueueFile(WriteFile(dir, "empty.bin", {}));
+        live.Dialogs.QueueFile(WriteFile(dir, "resume.bin", image));
+        QVERIFY(live.Start({"--state", state, "--nak-interval-ms", "100"}));
+        QVERIFY(live.WaitFilled());
+        QCOMPARE(live.Dialogs.FileRequests().size(), 2);
+        QCOMPARE(live.Dialogs.Asked().size(), 1);
+        QCOMPARE(live.Dialogs.Asked().first().Kind, TBoxKind::Error);
+        QCOMPARE(live.Dialogs.Asked().first().Text, QStringLiteral("Firmware-Datei ist leer:\r\nempty.bin"));
+        QCOMPARE(live.Get<QLabel>("Label_Version")->text(), QStringLiteral("Resumed 1.0"));
+    }
+};
+
+QTEST_MAIN(TestAnswerLive)
+#include "tst_AnswerLive.moc"
