@@ -154,8 +154,10 @@ void TFirmwarePage::WMFirmProgress(intptr_t phase, intptr_t position)
 void TFirmwarePage::WMFirmFile()
 {
     const std::optional<QString> file = m_State.Dialogs->ChooseFile(m_LastFile);
-    if (!file)
+    if (!file) {
         EndAtOnce();
+        return;
+    }
     m_LastFile = *file;
     SetFirmwareFile(*file);
     m_State.Link->Link().Continue();

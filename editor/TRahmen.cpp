@@ -282,14 +282,18 @@ void TRahmen::WMRequestDone(const TRequest& request)
 
 void TRahmen::WMLinkError(intptr_t kind, const QObject* control)
 {
-    if (kind != 0)
+    if (kind != 0) {
         FatalEnd(*m_State.Dialogs, TBoxKind::Error, NotFoundText);
+        return;
+    }
     QString text = NoAnswerText;
     if (control)
         text += QStringLiteral(" (%1)").arg(control->objectName());
     const TButton answer = m_State.Dialogs->Ask(TBoxKind::Error, text, TButtonSet::AbortRetryIgnore);
-    if (answer == TButton::Abort)
+    if (answer == TButton::Abort) {
         EndAtOnce();
+        return;
+    }
     m_Link->SetIgnoreChosen(answer == TButton::Ignore);
     m_Link->Continue();
 }

@@ -2,6 +2,7 @@
 // One live window on one freshly started quorvan-sim, for tests that drive the window as a user would:
 // the real form, link, worker and simulator; boxes answered by the scripted dialogs.
 #include "LinkPeer.h"
+#include "ProgramEndTrap.h"
 #include "ScriptedDialogs.h"
 #include "SimProcess.h"
 #include "StartupValues.h"
@@ -53,7 +54,7 @@ public:
     // row in use is enabled again, and the link is idle.
     bool WaitFilled()
     {
-        return QTest::qWaitFor([this] { return Filled(); }, 20000);
+        return QTest::qWaitFor([this] { return Filled() || EndTrap.Ends() > 0; }, 20000) && Filled();
     }
 
     bool Filled() const
@@ -113,6 +114,8 @@ public:
     // The link's timings as a whole, for runs that need the real ones.
     void SetTiming(const TLinkTiming& timing) { m_Timing = timing; }
 
+    // An end of the program fails the case; it lives as long as the window.
+    TProgramEndTrap EndTrap;
     TStartupValues Values;
     TScriptedDialogs Dialogs;
     std::unique_ptr<TRahmen> Window;
