@@ -12,8 +12,7 @@ std::atomic<int> EndsSoFar = 0;
 void RecordEnd()
 {
     ++EndsSoFar;
-    QTest::qFail("the program ended here: its window and link stop what they were doing", __FILE__,
-                 __LINE__);
+    QTest::qFail("the program ended here: its window and link stop what they were doing", __FILE__, __LINE__);
 }
 
 } // namespace
