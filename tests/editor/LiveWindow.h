@@ -146,6 +146,8 @@ public:
     // taken those answers: a marker request queued behind them comes back. False when it does not.
     bool Settle()
     {
+        if (!m_Link)
+            return false;
         QCoreApplication::sendPostedEvents(); // what the window queues on its own next turn goes first
         const int answered = m_Markers->MarkersAnswered;
         m_Link->SendCommand(&m_Markers->Marker, MarkerTag, {});
