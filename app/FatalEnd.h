@@ -1,8 +1,8 @@
 #pragma once
-// Every end of the program goes through one replaceable function. The program's own shows nothing more,
-// ends at once with exit code 0 and saves nothing; no destructor runs, so no object can race the link's
-// worker thread on the way out, and the serial port's exclusive lock is given up first. Tests put in one
-// that records the end instead: it returns, so every caller stops what it was doing right after the call.
+// Every end of the program goes through one replaceable function. The program's own ends the process at
+// once with exit code 0 and saves nothing; no destructor runs, so no object can race the link's worker
+// thread on the way out, and the serial port's exclusive lock is given up first. Tests put in one that
+// records the end instead: it returns, so every caller stops what it was doing right after the call.
 #include "Dialogs.h"
 
 using TProgramEnd = void (*)();
