@@ -1,8 +1,28 @@
 #include "FatalEnd.h"
 #include "SerialPort.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
+
+namespace {
+
+[[noreturn]] void ExitNow()
+{
+    std::fflush(nullptr);
+    // No destructor closes the port: its exclusive lock would outlive the process on a bridge.
+    ReleasePortsForExit();
+    std::_Exit(0);
+}
+
+std::atomic<TProgramEnd> ProgramEnd = &ExitNow;
+
+} // namespace
+
+TProgramEnd SetProgramEnd(TProgramEnd end)
+{
+    return ProgramEnd.exchange(end);
+}
 
 void FatalEnd(TDialogs& dialogs, TBoxKind kind, const QString& text)
 {
@@ -12,8 +32,5 @@ void FatalEnd(TDialogs& dialogs, TBoxKind kind, const QString& text)
 
 void EndAtOnce()
 {
-    std::fflush(nullptr);
-    // No destructor closes the port: its exclusive lock would outlive the process on a bridge.
-    ReleasePortsForExit();
-    std::_Exit(0);
+    ProgramEnd.load()();
 }

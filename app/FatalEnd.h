@@ -1,10 +1,17 @@
 #pragma once
-// Every fatal end of the program: show the box, then end at once with exit code 0. Nothing is saved
-// and no destructor runs, so no object can race the link's worker thread on the way out; the serial
-// port's exclusive lock is given up first.
+// Every end of the program goes through one replaceable function. The program's own ends the process at
+// once with exit code 0 and saves nothing; no destructor runs, so no object can race the link's worker
+// thread on the way out, and the serial port's exclusive lock is given up first. Tests put in one that
+// records the end instead: it returns, so every caller stops what it was doing right after the call.
 #include "Dialogs.h"
 
-[[noreturn]] void FatalEnd(TDialogs& dialogs, TBoxKind kind, const QString& text);
+using TProgramEnd = void (*)();
 
-// Ends the program at once with exit code 0, without a box and without saving.
-[[noreturn]] void EndAtOnce();
+// Puts in the function every later end calls; returns the one it replaces.
+TProgramEnd SetProgramEnd(TProgramEnd end);
+
+// Shows the box, then ends the program.
+void FatalEnd(TDialogs& dialogs, TBoxKind kind, const QString& text);
+
+// Ends the program without a box and without saving.
+void EndAtOnce();

@@ -11,12 +11,16 @@ QString RunStartup(TStartupValues& values, const QString& executablePath, const 
     const QString settingsFile = SettingsFileLocation(executablePath);
     values.TraceEnabled = false;
     values.ResetAtStart = false;
-    if (!LoadSettings(values, settingsFile))
+    if (!LoadSettings(values, settingsFile)) {
         FatalEnd(dialogs, TBoxKind::Error, settingsFile + startup::SettingsErrorSuffix);
+        return {};
+    }
 
     const TArgumentScan scan = ScanArguments(arguments);
-    if (scan.UsageWanted)
+    if (scan.UsageWanted) {
         FatalEnd(dialogs, TBoxKind::Plain, startup::UsageText);
+        return {};
+    }
     if (scan.PortName)
         values.PortName = *scan.PortName;
     values.TraceEnabled = scan.TraceEnabled;

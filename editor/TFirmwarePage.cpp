@@ -198,8 +198,10 @@ void TFirmwarePage::WMFirmFile()
     // other and asked again.
     for (;;) {
         const std::optional<QString> file = m_State.Dialogs->ChooseFile(m_LastFile);
-        if (!file)
+        if (!file) {
             EndAtOnce();
+            return;
+        }
         m_LastFile = *file;
         if (Sendable(*file)) {
             SetFirmwareFile(*file);

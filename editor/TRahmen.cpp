@@ -287,14 +287,18 @@ void TRahmen::WMRequestDone(const TRequest& request)
 
 void TRahmen::WMLinkError(intptr_t kind, const QObject* control)
 {
-    if (kind != 0)
+    if (kind != 0) {
         FatalEnd(*m_State.Dialogs, TBoxKind::Error, NotFoundText);
+        return;
+    }
     QString text = NoAnswerText;
     if (control)
         text += QStringLiteral(" (%1)").arg(control->objectName());
     const TButton answer = m_State.Dialogs->Ask(TBoxKind::Error, text, TButtonSet::AbortRetryIgnore);
-    if (answer == TButton::Abort)
+    if (answer == TButton::Abort) {
         EndAtOnce();
+        return;
+    }
     // A dropped request will not be answered: its control no longer waits for it.
     if (answer == TButton::Ignore)
         m_Requests->Answered(control);

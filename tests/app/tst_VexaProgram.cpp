@@ -29,6 +29,7 @@ public:
         env.insert(QStringLiteral("VEXA_CONSOLE_DIALOGS"), QStringLiteral("1"));
         m_Process.setProcessEnvironment(env);
         m_Process.setWorkingDirectory(m_Dir.path());
+        EndWithThisProcess(m_Process);
         m_Process.start(m_Exe, arguments);
     }
 

@@ -2,18 +2,56 @@
 // One live window on one freshly started quorvan-sim, for tests that drive the window as a user would:
 // the real form, link, worker and simulator; boxes answered by the scripted dialogs.
 #include "LinkPeer.h"
+#include "ProgramEndTrap.h"
 #include "ScriptedDialogs.h"
 #include "SimProcess.h"
 #include "StartupValues.h"
 #include "TLed.h"
 #include "TRahmen.h"
+#include "TWindowState.h"
 #include "VexaComm.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <atomic>
 #include <chrono>
+#include <functional>
+
+// Passes the link's messages on to the window, all but the answers to the test's own marker requests:
+// each of those tells how many command lines the device had received when it was answered.
+class TMarkerSink : public TMessageSink
+{
+public:
+    TMarkerSink(TMessageSink& window, std::function<qsizetype()> received)
+        : m_Window(window), m_Received(std::move(received))
+    {
+    }
+
+    void Post(TLinkMessage message) override
+    {
+        if (message.Msg == WM_REQUESTDONE && message.Request && message.Request->Sender == &Marker) {
+            // The worker takes its next request only after this: the count ends with the marker's line.
+            ReceivedAtMarker = m_Received();
+            ++MarkersAnswered;
+            return;
+        }
+        m_Window.Post(std::move(message));
+    }
+
+    QObject Marker;
+    std::atomic<int> MarkersAnswered = 0;
+    std::atomic<qsizetype> ReceivedAtMarker = 0;
+
+private:
+    TMessageSink& m_Window;
+    std::function<qsizetype()> m_Received;
+};
+
+// The simulated device's rate unless a test names another: the first one the start-up search tries.
+inline const QString LiveRate = QStringLiteral("230400");
 
 // One window on one freshly started simulator.
 class TLive
@@ -24,7 +62,7 @@ public:
         if (!m_Dir.isValid())
             return false;
         // The caller's arguments come last, so they win over these.
-        QStringList args = {"--rate", "38400",  "--calls-per-minute", "0", "--restart-ms", "50",
+        QStringList args = {"--rate", LiveRate, "--calls-per-minute", "0", "--restart-ms", "50",
                             "--log",  LogPath()};
         if (!m_Sim.Start(args + simArgs))
             return false;
@@ -41,7 +79,10 @@ public:
                 config.DevicePath = device;
                 config.TraceEnabled = &Values.TraceEnabled;
                 config.Timing = m_Timing;
-                return TVexaComm::Create(config, sink);
+                m_Markers = std::make_unique<TMarkerSink>(sink, [this] { return Commands().size(); });
+                std::unique_ptr<TVexaComm> link = TVexaComm::Create(config, *m_Markers);
+                m_Link = link.get();
+                return link;
             },
             SettingsPath());
         Window->show();
@@ -53,7 +94,7 @@ public:
     // row in use is enabled again, and the link is idle.
     bool WaitFilled()
     {
-        return QTest::qWaitFor([this] { return Filled(); }, 20000);
+        return QTest::qWaitFor([this] { return Filled() || EndTrap.Ends() > 0; }, 20000) && Filled();
     }
 
     bool Filled() const
@@ -101,6 +142,31 @@ public:
         return QTest::qWaitFor([&] { return Commands().contains(command); }, timeoutMs);
     }
 
+    // Waits until the device has answered every request the window queued so far and the window has
+    // taken those answers: a marker request queued behind them comes back. False when it does not.
+    bool Settle()
+    {
+        if (!m_Link)
+            return false;
+        QCoreApplication::sendPostedEvents(); // what the window queues on its own next turn goes first
+        const int answered = m_Markers->MarkersAnswered;
+        m_Link->SendCommand(&m_Markers->Marker, MarkerTag, {});
+        if (!QTest::qWaitFor([&] { return m_Markers->MarkersAnswered > answered; }, 10000))
+            return false;
+        // Every answer before the marker's was posted to the window before it.
+        QCoreApplication::sendPostedEvents(Window.get());
+        return true;
+    }
+
+    // The command lines the window sent after the first `skip` ones, once settled: the device's own
+    // record of everything queued up to now, so nothing more can follow from it.
+    QStringList SettledCommandsSince(qsizetype skip)
+    {
+        if (!Settle())
+            return {QStringLiteral("(no answer to the marker)")};
+        return Commands().mid(skip, m_Markers->ReceivedAtMarker - 1 - skip);
+    }
+
     // Leaves the field with the Tab key, as a user moves on.
     void Leave(QWidget* field) const
     {
@@ -113,6 +179,13 @@ public:
     // The link's timings as a whole, for runs that need the real ones.
     void SetTiming(const TLinkTiming& timing) { m_Timing = timing; }
 
+    // An end of the program fails the case; it lives as long as the window.
+    TProgramEndTrap EndTrap;
+
+private:
+    std::unique_ptr<TMarkerSink> m_Markers; // outlives the window, whose link posts to it
+
+public:
     TStartupValues Values;
     TScriptedDialogs Dialogs;
     std::unique_ptr<TRahmen> Window;
@@ -121,10 +194,16 @@ public:
     QString LogPath() const { return m_Dir.filePath(QStringLiteral("sim.log")); }
 
 private:
+    TVexaComm* m_Link = nullptr; // the window's
     QTemporaryDir m_Dir;
     TSimProcess m_Sim;
     TLinkTiming m_Timing = [] {
         TLinkTiming timing = ShortTiming();
+        // The search keeps the real waits: the device must take the search's "AT" and answer it
+        // before the next rate is set, and a loaded machine can hold the simulator back for longer
+        // than a shortened wait. A device at LiveRate answers the first try.
+        timing.SearchBitBudget = TLinkTiming{}.SearchBitBudget;
+        timing.SearchExtra = TLinkTiming{}.SearchExtra;
         timing.ReadTimeout = std::chrono::milliseconds(3000);
         timing.RestartSeconds = 1;
         timing.RateSettle = std::chrono::milliseconds(100); // the device switches 50 ms after its OK

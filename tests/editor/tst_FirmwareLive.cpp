@@ -62,7 +62,7 @@ private slots:
         const QString received = dir.filePath("received.bin");
         TLive live;
         // Paced at 38400 bit/s, ten blocks take long enough to try closing the window meanwhile.
-        QVERIFY(live.Start({"--pace", "--image", received}));
+        QVERIFY(live.Start({"--pace", "--rate", "38400", "--image", received}));
         QVERIFY(live.WaitFilled());
         const QString msn = live.Get<QLineEdit>("Edit_Port1_isMSN")->text();
         QVERIFY(!msn.isEmpty());
@@ -207,8 +207,7 @@ private slots:
                 QVERIFY2(last.Text.startsWith(c.Error), qPrintable(last.Text));
             }
         }
-        QTest::qWait(200);
-        QCOMPARE(live.CommandsSince(before), QStringList());
+        QCOMPARE(live.SettledCommandsSince(before), QStringList());
         QVERIFY(Idle(live));
     }
 

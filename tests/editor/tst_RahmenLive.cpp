@@ -67,7 +67,7 @@ private slots:
         QCOMPARE(live.Get<QTabWidget>("Notebook_Vexa")->currentWidget()->objectName(),
                  QStringLiteral("Page_Setup"));
         QVERIFY(live.Get<QLabel>("Label_Modell")->text().contains(QStringLiteral("Quorvan")));
-        QCOMPARE(live.Get<QComboBox>("Combo_BaudRate")->currentText(), QStringLiteral("38400"));
+        QCOMPARE(live.Get<QComboBox>("Combo_BaudRate")->currentText(), LiveRate);
         QCOMPARE(live.Get<QLabel>("Label_MSN_isRul1")->text(), msn);
         QVERIFY(live.Get<QLabel>("Label_MSN_isRul5")->isHidden());
         QVERIFY(live.Dialogs.Asked().isEmpty());
@@ -151,8 +151,7 @@ private slots:
         QVERIFY(!field->isEnabled());
         QVERIFY(QTest::qWaitFor([&] { return field->isEnabled(); }, 10000));
         live.Leave(field);
-        QTest::qWait(200);
-        QCOMPARE(live.CommandsSince(before), QStringList({Write("99919=" + confirmed + "7")}));
+        QCOMPARE(live.SettledCommandsSince(before), QStringList({Write("99919=" + confirmed + "7")}));
         QCOMPARE(field->text(), confirmed + "7");
     }
 
@@ -180,7 +179,7 @@ private slots:
         auto* field = live.Get<QLineEdit>("Edit_FernprogMSN");
         auto* next = live.Get<QLineEdit>("Edit_Codewort");
         QVERIFY(QTest::qWaitFor([&] { return next->isEnabled(); }, 10000));
-        QTest::qWait(100);
+        QVERIFY(live.Settle());
         QCOMPARE(field->isEnabled(), answer == TButton::Retry);
         QCOMPARE(live.Commands().count(Read("99913")), answer == TButton::Retry ? 2 : 1);
     }
@@ -254,9 +253,9 @@ private slots:
         auto* rates = live.Get<QComboBox>("Combo_BaudRate");
 
         qsizetype before = live.Commands().size();
-        rates->setCurrentIndex(rates->findText(QStringLiteral("38400")));
-        QTest::qWait(200);
-        QCOMPARE(live.CommandsSince(before), QStringList());
+        rates->setCurrentIndex(rates->findText(LiveRate));
+        QCOMPARE(live.SettledCommandsSince(before), QStringList());
+        before = live.Commands().size();
 
         rates->setCurrentIndex(rates->findText(QStringLiteral("57600")));
         QVERIFY(!rates->isEnabled());
@@ -280,10 +279,11 @@ private slots:
 
         const qsizetype before = live.Commands().size();
         box->click();
-        QVERIFY(live.WaitForCommand(Read("9955/6"), 5000));
-        QTest::qWait(300);
-        QCOMPARE(live.CommandsSince(before),
+        QVERIFY(QTest::qWaitFor([&] { return live.CommandsSince(before).contains(Read("9955/6")); }, 5000));
+        QCOMPARE(live.SettledCommandsSince(before),
                  QStringList({Write("9955/6=1"), Read("9955/4"), Read("9955/6")}));
+        // The re-read's own answers do not start another round.
+        QVERIFY(!live.Window->findChild<QTimer*>(QStringLiteral("Timer_LCD"))->isActive());
     }
 
     void closeWritesTheSettingsBack()
@@ -330,8 +330,7 @@ private slots:
         QCOMPARE(live.Dialogs.Asked().last().Text, QStringLiteral("Port2: Gebührensumme wirklich löschen?"));
         if (answer == TButton::Cancel) {
             QVERIFY(reset->isEnabled());
-            QTest::qWait(200);
-            QCOMPARE(live.CommandsSince(before), QStringList());
+            QCOMPARE(live.SettledCommandsSince(before), QStringList());
             return;
         }
         QVERIFY(!reset->isEnabled());
@@ -362,8 +361,7 @@ private slots:
         QTest::keyClicks(field, QStringLiteral("x"));
         QTest::keyClick(field, Qt::Key_Escape);
         QCOMPARE(field->text(), QStringLiteral("Öre"));
-        QTest::qWait(100);
-        QCOMPARE(live.CommandsSince(before), QStringList());
+        QCOMPARE(live.SettledCommandsSince(before), QStringList());
     }
 
     void rowsFollowTheMsnsAndSwitchWithThem()
@@ -406,16 +404,16 @@ private slots:
         auto* timer = live.Window->findChild<QTimer*>(QStringLiteral("Timer_Summen"));
         timer->setInterval(5000);
         timer->start();
-        QTest::qWait(3000);
 
-        // A refresh stops the timer; the last sum answer starts a full period again.
+        // A refresh stops the timer; each sum answer starts a full period again, the last one included.
         const qsizetype before = live.Commands().size();
         live.Get<QPushButton>("Button_Port1Summe")->click();
         QVERIFY(!timer->isActive());
-        QVERIFY(QTest::qWaitFor([&] { return live.CommandsSince(before).size() == 5 && timer->isActive(); },
-                                10000));
+        const QStringList sent = live.SettledCommandsSince(before); // every answer taken by the window
+        QCOMPARE(sent.size(), 5);
+        QCOMPARE(sent.last(), Read("992211/4"));
+        QVERIFY(timer->isActive());
         QVERIFY2(timer->remainingTime() > 3000, qPrintable(QString::number(timer->remainingTime())));
-        QCOMPARE(live.CommandsSince(before).last(), Read("992211/4"));
     }
 
     void allForwardingOff()

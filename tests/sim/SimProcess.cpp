@@ -4,8 +4,19 @@
 #include <csignal>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <termios.h>
 #include <unistd.h>
+
+void EndWithThisProcess(QProcess& process)
+{
+    // Started from the test's main thread, whose end is the test's end.
+    process.setChildProcessModifier([parent = ::getpid()] {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent) // the test ended before the signal was set up
+            ::_exit(1);
+    });
+}
 
 TSimProcess::~TSimProcess()
 {
@@ -18,6 +29,7 @@ TSimProcess::~TSimProcess()
 bool TSimProcess::Start(const QStringList& args)
 {
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    EndWithThisProcess(m_process);
     m_process.start(QStringLiteral(QUORVAN_SIM), args);
     if (!m_process.waitForStarted(5000))
         return false;

@@ -5,6 +5,10 @@
 #include <QStringList>
 #include <string>
 
+// The process started next ends when the test process ends, however that happens: a test killed at its
+// time limit leaves nothing running behind it.
+void EndWithThisProcess(QProcess& process);
+
 class TSimProcess
 {
 public:

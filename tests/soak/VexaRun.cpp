@@ -42,6 +42,7 @@ bool TVexaRun::StartVexa(TBoxes boxes, const QStringList& args, const QString& w
     m_Vexa.setProcessEnvironment(environment);
     m_Vexa.setWorkingDirectory(workDir.isEmpty() ? m_Dir.path() : workDir);
     m_Vexa.setProcessChannelMode(QProcess::ForwardedOutputChannel);
+    EndWithThisProcess(m_Vexa);
     m_Vexa.start(program, args);
     return m_Vexa.waitForStarted(5000);
 }
