@@ -10,6 +10,7 @@
 #include "CtlLink.h"
 #include "ParamTable.h"
 #include "PortProblem.h"
+#include "SafetyBackups.h"
 #include "SerialPorts.h"
 
 namespace {
@@ -120,6 +121,9 @@ int RunDetect(TCtlContext& context, QStringList args)
 
 int RunFactoryReset(TCtlContext& context, QStringList args)
 {
+    TSafetyBackup safety(context);
+    if (const int wrong = safety.TakeOptions(args))
+        return wrong;
     if (const int refused =
             Refusal(context, args, QStringLiteral("factory-reset erases every setting and"), 0))
         return refused;
@@ -127,6 +131,8 @@ int RunFactoryReset(TCtlContext& context, QStringList args)
     std::unique_ptr<TCtlLink> link = context.Connect(exitCode);
     if (!link)
         return exitCode;
+    if (const int failed = safety.Take(*link))
+        return failed;
     ShowProgress(context, *link);
     if (!link->Command(TagReset, {}))
         return context.LinkLost();
@@ -139,6 +145,9 @@ int RunFactoryReset(TCtlContext& context, QStringList args)
 
 int RunUpdate(TCtlContext& context, QStringList args)
 {
+    TSafetyBackup safety(context);
+    if (const int wrong = safety.TakeOptions(args))
+        return wrong;
     if (const int refused =
             Refusal(context, args, QStringLiteral("update replaces the device's firmware and"), 1))
         return refused;
@@ -153,6 +162,8 @@ int RunUpdate(TCtlContext& context, QStringList args)
     std::unique_ptr<TCtlLink> link = context.Connect(exitCode, path);
     if (!link)
         return exitCode;
+    if (const int failed = safety.Take(*link))
+        return failed;
     const QString before = link->Firmware();
     ShowProgress(context, *link);
     if (!link->Command(TagUpload, {}))

@@ -21,6 +21,9 @@ enum TExitCode : int
     ExitBadFile = 5,
     ExitStoppedPartWay = 6,
     ExitDifferences = 7, // restore --dry-run --exit-code: the device differs from the file
+    // diff answers as diff(1) does: 1 when the two differ, so a wrong command line gives 2 there.
+    ExitDifferent = 1,
+    ExitDiffUsage = 2,
 };
 
 // The waits of vexactl: the link's, and the device's own settling of its display pair.
