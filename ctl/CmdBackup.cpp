@@ -167,9 +167,10 @@ int RunRestore(TCtlContext& context, QStringList args)
         return context.UsageError(stray);
     if (last) {
         // Chosen before this restore's own safety backup is taken.
-        const std::optional<QString> newest = LastSafetyBackup(context, context.Options().Device);
+        int found = ExitDone;
+        const std::optional<QString> newest = LastSafetyBackup(context, found);
         if (!newest)
-            return ExitBadFile;
+            return found;
         args.append(*newest);
         context.Out().Line(QStringLiteral("restoring ") + *newest);
     }

@@ -81,6 +81,12 @@ std::optional<TSide> FileSide(TCtlContext& context, const QString& path)
                  std::move(backup->Values)};
 }
 
+// A failure's exit code as diff gives it: 1 means "different" there.
+int DiffExit(int exitCode)
+{
+    return exitCode == ExitUsage ? ExitDiffUsage : exitCode;
+}
+
 } // namespace
 
 int RunDiff(TCtlContext& context, QStringList args)
@@ -88,15 +94,14 @@ int RunDiff(TCtlContext& context, QStringList args)
     const bool withCodeWord = TakeFlag(args, QStringLiteral("--with-code-word"));
     const bool last = TakeFlag(args, QStringLiteral("--last"));
     const QString stray = EndOptions(args);
-    if (!stray.isEmpty() || args.size() > (last ? 1 : 2)) {
-        context.UsageError(stray);
-        return ExitDiffUsage;
-    }
+    if (!stray.isEmpty() || args.size() > (last ? 1 : 2))
+        return DiffExit(context.UsageError(stray));
     // Without a file, what changed since the newest safety backup.
     if (last || args.isEmpty()) {
-        const std::optional<QString> newest = LastSafetyBackup(context, context.Options().Device);
+        int found = ExitDone;
+        const std::optional<QString> newest = LastSafetyBackup(context, found);
         if (!newest)
-            return ExitBadFile;
+            return DiffExit(found);
         args.prepend(*newest);
     }
     // Both files are checked before the device is touched.
@@ -112,7 +117,7 @@ int RunDiff(TCtlContext& context, QStringList args)
         int exitCode = ExitDone;
         const std::unique_ptr<TCtlLink> link = context.Connect(exitCode);
         if (!link)
-            return exitCode;
+            return DiffExit(exitCode);
         TReadConfiguration read = ReadConfiguration(context, *link, withCodeWord, QStringLiteral("diff"));
         // Half a device compared would give a verdict about a configuration nobody has.
         if (!read.Complete)

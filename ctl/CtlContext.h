@@ -58,6 +58,8 @@ public:
     // The port and the device's identification, as backups and --json output carry them.
     QJsonObject DeviceJson(const TCtlLink& link) const;
 
+    // Says that no device is given or configured and how to set one; gives ExitUsage.
+    int NoDevice();
     // Opens the device and waits until it answers; on failure says why and gives the exit code.
     std::unique_ptr<TCtlLink> Connect(int& exitCode, const std::string& firmwareFile = {});
     // The exit code and message for a link that stopped answering part way.

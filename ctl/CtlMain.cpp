@@ -76,7 +76,8 @@ constexpr std::array<TCommand, 12> CommandTable = {{
      "or added, and a summary (--json for scripts). Without FILE_A, or with --last, FILE_A is the newest\n"
      "safety backup of the device: what changed since. The code word is compared only with\n"
      "--with-code-word, and shown as **** even then.\n"
-     "Exit 0 when equal, 1 when different; 2 for a wrong command line; failures as for the other\n"
+     "Exit 0 when equal, 1 when different; 2 also for what is 1 elsewhere (usage); failures as for the "
+     "other\n"
      "commands (5 bad file, 6 the device stopped answering part way: no verdict)."},
     {"backups", RunBackups, "backups",
      "Lists the safety backups, newest first: time (UTC), device, model, firmware, file. They are kept in\n"
@@ -104,7 +105,7 @@ constexpr const char* GlobalHelp =
 constexpr const char* ExitHelp =
     "\nExit codes: 0 done, 1 usage, 2 port not usable, 3 device not found, 4 some values refused, 5 bad\n"
     "file, 6 stopped part way (run the same command again to finish), 7 restore --dry-run --exit-code\n"
-    "found differences. diff: 0 equal, 1 different, 2 wrong command line, else as above.\n";
+    "found differences. diff: 0 equal, 1 different, 2 also for what is 1 above.\n";
 
 const QString DeviceVariable = QStringLiteral("VEXA_DEVICE");
 

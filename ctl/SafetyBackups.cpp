@@ -89,14 +89,19 @@ QList<TSafetyBackupFile> SafetyBackups()
     return backups;
 }
 
-std::optional<QString> LastSafetyBackup(TCtlContext& context, const QString& port)
+std::optional<QString> LastSafetyBackup(TCtlContext& context, int& exitCode)
 {
+    const QString& port = context.Options().Device;
+    if (port.isEmpty()) {
+        exitCode = context.NoDevice();
+        return std::nullopt;
+    }
     for (const TSafetyBackupFile& backup : SafetyBackups())
         if (backup.Port == port)
             return backup.Path;
-    context.Out().Error(
-        QStringLiteral("no safety backup of %1 in %2 (vexactl backups lists them)")
-            .arg(port.isEmpty() ? QStringLiteral("an unnamed device") : port, SafetyBackupFolder()));
+    context.Out().Error(QStringLiteral("no safety backup of %1 in %2 (vexactl backups lists them)")
+                            .arg(port, SafetyBackupFolder()));
+    exitCode = ExitBadFile;
     return std::nullopt;
 }
 
@@ -146,8 +151,10 @@ int TSafetyBackup::Take(TCtlLink& link)
     const QString port = m_Context.Options().Device;
     const QString path = NewFileName(folder, link.Model(), port, now);
     const TBackup backup{now.toString(Qt::ISODateWithMs), m_Context.DeviceJson(link), read.Values};
-    if (!WriteBackupFile(path, BackupJson(backup), true, error)) {
-        m_Context.Out().Error(error + skip);
+    // A backup a restore would not take is no safety: the device may hold a value it never takes back.
+    if (!WriteBackupFile(path, BackupJson(backup), true, error) || !ReadBackupFile(path, error)) {
+        QFile::remove(path);
+        m_Context.Out().Error(QStringLiteral("the safety backup could not be taken: ") + error + skip);
         return ExitBadFile;
     }
     Prune(port, m_Keep);

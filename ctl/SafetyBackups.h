@@ -23,8 +23,9 @@ struct TSafetyBackupFile
 QString SafetyBackupFolder();
 // Every readable safety backup, newest first.
 QList<TSafetyBackupFile> SafetyBackups();
-// The newest safety backup of the device on port; nothing, with the reason said, when there is none.
-std::optional<QString> LastSafetyBackup(TCtlContext& context, const QString& port);
+// The newest safety backup of the device given; nothing, with the reason said and its exit code, when
+// there is none or no device is given.
+std::optional<QString> LastSafetyBackup(TCtlContext& context, int& exitCode);
 
 class TSafetyBackup
 {

@@ -112,6 +112,9 @@ private slots:
         const TRun none = InProcess(Device() + QStringList{"diff"});
         QCOMPARE(none.Exit, 5);
         QVERIFY(none.Err.contains("no safety backup of " + m_sim.Path()));
+        const TRun unconfigured = InProcess({"diff", file}, {});
+        QCOMPARE(unconfigured.Exit, 2);
+        QVERIFY(unconfigured.Err.contains("no device is configured"));
     }
 
     // The main use: a factory reset with its safety backup, and the settings brought back from it.
@@ -145,14 +148,28 @@ private slots:
         QVERIFY(listed[0].toObject().value("firmware").toString().contains("Firmware"));
     }
 
-    // Nothing is changed without a safety backup, unless asked.
-    void refusedReadStopsTheUpdateBeforeTheUpload()
+    // Nothing is changed without a safety backup that a restore would take.
+    void failedSafetyBackupStopsTheUpdate_data()
     {
-        StartSim({"--fault-refuse", "9911/3"});
+        QTest::addColumn<QStringList>("fault");
+        QTest::addColumn<int>("exit");
+        QTest::addColumn<QString>("words");
+        QTest::newRow("refused read")
+            << QStringList{"--fault-refuse", "9911/3"} << 4 << "refused to read port3.permission";
+        QTest::newRow("value never taken back")
+            << QStringList{"--fault-long-value", "99919"} << 5 << "system.area_code: takes up to";
+        QTest::newRow("silent") << QStringList{"--fault-silent-on", "10"} << 6 << "could not be taken";
+    }
+    void failedSafetyBackupStopsTheUpdate()
+    {
+        QFETCH(QStringList, fault);
+        QFETCH(int, exit);
+        QFETCH(QString, words);
+        StartSim(fault);
         const QString image = WriteFile("image.bin", QByteArray(3000, 'x'));
         const TRun update = InProcess(Device() + QStringList{"update", "--yes", image});
-        QCOMPARE(update.Exit, 4);
-        QVERIFY2(update.Err.contains("refused to read port3.permission"), qPrintable(update.Err));
+        QCOMPARE(update.Exit, exit);
+        QVERIFY2(update.Err.contains(words), qPrintable(update.Err));
         QVERIFY(update.Err.contains("--no-backup"));
         QVERIFY(!Received("ATUPX"));
         QCOMPARE(SafetyBackups(), QStringList());
