@@ -76,9 +76,8 @@ constexpr std::array<TCommand, 12> CommandTable = {{
      "or added, and a summary (--json for scripts). Without FILE_A, or with --last, FILE_A is the newest\n"
      "safety backup of the device: what changed since. The code word is compared only with\n"
      "--with-code-word, and shown as **** even then.\n"
-     "Exit 0 when equal, 1 when different; 2 also for what is 1 elsewhere (usage); failures as for the "
-     "other\n"
-     "commands (5 bad file, 6 the device stopped answering part way: no verdict)."},
+     "Exit 0 when equal, 1 when different, 2 also for a usage error or no device configured; failures\n"
+     "as for the other commands (5 bad file, 6 the device stopped answering part way: no verdict)."},
     {"backups", RunBackups, "backups",
      "Lists the safety backups, newest first: time (UTC), device, model, firmware, file. They are kept in\n"
      "$XDG_DATA_HOME/vexa/backups (~/.local/share/vexa/backups)."},
