@@ -10,58 +10,16 @@
 #include "CtlArgs.h"
 #include "CtlContext.h"
 #include "CtlLink.h"
+#include "DeviceConfiguration.h"
 #include "ForwardingForecast.h"
 #include "Interrupt.h"
 #include "KeyAccess.h"
 #include "KeyReport.h"
+#include "SafetyBackups.h"
 
 namespace {
 
 const QString WithCodeWord = QStringLiteral("--with-code-word");
-
-struct TReadConfiguration
-{
-    QList<std::pair<TKey, QString>> Values;
-    QList<TKey> Refused;
-    bool Complete = true; // false: the line went silent
-};
-
-bool Keep(TReadConfiguration& read, const TKey& key, const TKeyValue& value)
-{
-    if (value.Status == TKeyStatus::Silent)
-        read.Complete = false;
-    else if (value.Status == TKeyStatus::Refused)
-        read.Refused.append(key);
-    else
-        read.Values.append({key, value.Value});
-    return read.Complete;
-}
-
-// Every setting, then the forwarding settings of every own number the device holds.
-TReadConfiguration ReadConfiguration(TCtlContext& context, TCtlLink& link, bool withCodeWord)
-{
-    TReadConfiguration read;
-    std::vector<TKey> keys;
-    for (const TKey& key : PlainKeys()) {
-        const TKeyKind kind = key.Entry->Kind;
-        if (IsConfiguration(kind) && (kind != TKeyKind::CodeWord || withCodeWord))
-            keys.push_back(key);
-    }
-    // Own numbers come first: the forwarding keys of those the device holds are added as they are read.
-    for (std::size_t i = 0; i < keys.size(); ++i) {
-        context.Out().TerminalProgress(QStringLiteral("backup"), static_cast<int>(i * 100 / keys.size()));
-        const TKeyValue value = ReadKey(link, keys[i]);
-        if (!Keep(read, keys[i], value))
-            return read;
-        const std::string number = ToCp850(value.Value).value_or(std::string());
-        const std::vector<TKey> forwarding = ForwardingKeys(number);
-        if (keys[i].Entry->Kind == TKeyKind::OwnNumber && !number.empty() &&
-            std::find(keys.begin(), keys.end(), forwarding.front()) == keys.end())
-            keys.insert(keys.end(), forwarding.begin(), forwarding.end());
-    }
-    context.Out().TerminalProgress(QStringLiteral("backup"), 100);
-    return read;
-}
 
 enum class TEnd
 {
@@ -145,20 +103,6 @@ TEnd DryRun(TCtlContext& context, TCtlLink& link, const QList<std::pair<TKey, QS
     return TEnd::Complete;
 }
 
-QString Summary(const QList<TKeyRow>& rows)
-{
-    QStringList parts;
-    for (const QString& outcome :
-         {QStringLiteral("changed"), QStringLiteral("would change"), QStringLiteral("unchanged"),
-          QStringLiteral("refused"), QStringLiteral("would be refused")}) {
-        const auto count = std::count_if(rows.begin(), rows.end(),
-                                         [&](const TKeyRow& row) { return row.Outcome == outcome; });
-        if (count > 0)
-            parts.append(QStringLiteral("%1 %2").arg(count).arg(outcome));
-    }
-    return parts.join(QStringLiteral(", "));
-}
-
 } // namespace
 
 int RunBackup(TCtlContext& context, QStringList args)
@@ -177,7 +121,7 @@ int RunBackup(TCtlContext& context, QStringList args)
     std::unique_ptr<TCtlLink> link = context.Connect(exitCode);
     if (!link)
         return exitCode;
-    const TReadConfiguration read = ReadConfiguration(context, *link, withCodeWord);
+    const TReadConfiguration read = ReadConfiguration(context, *link, withCodeWord, QStringLiteral("backup"));
     // A backup that misses part of the configuration is never written: it would restore a different one.
     if (!read.Complete)
         return context.LinkLost();
@@ -214,9 +158,22 @@ int RunRestore(TCtlContext& context, QStringList args)
     const bool dryRun = TakeFlag(args, QStringLiteral("--dry-run"));
     const bool exitCode = TakeFlag(args, QStringLiteral("--exit-code"));
     const bool clearCodeWord = TakeFlag(args, WithCodeWord);
+    const bool last = TakeFlag(args, QStringLiteral("--last"));
+    TSafetyBackup safety(context);
+    if (const int wrong = safety.TakeOptions(args))
+        return wrong;
     const QString stray = EndOptions(args);
-    if (!stray.isEmpty() || args.size() != 1 || (exitCode && !dryRun))
+    if (!stray.isEmpty() || args.size() != (last ? 0 : 1) || (exitCode && !dryRun))
         return context.UsageError(stray);
+    if (last) {
+        // Chosen before this restore's own safety backup is taken.
+        int found = ExitDone;
+        const std::optional<QString> newest = LastSafetyBackup(context, found);
+        if (!newest)
+            return found;
+        args.append(*newest);
+        context.Out().Line(QStringLiteral("restoring ") + *newest);
+    }
     // The file is checked whole before the device is touched: a bad file sends nothing.
     QString error;
     const std::optional<TBackup> backup = ReadBackupFile(args.front(), error);
@@ -228,6 +185,9 @@ int RunRestore(TCtlContext& context, QStringList args)
     std::unique_ptr<TCtlLink> link = context.Connect(connected);
     if (!link)
         return connected;
+    if (!dryRun)
+        if (const int failed = safety.Take(*link))
+            return failed;
 
     QList<TKeyRow> rows;
     const TEnd end =

@@ -11,6 +11,7 @@
 #include "CtlLink.h"
 #include "ParamTable.h"
 #include "PortProblem.h"
+#include "SafetyBackups.h"
 #include "SerialPorts.h"
 #include "UpdateReport.h"
 #include "XmodemFrame.h"
@@ -159,6 +160,9 @@ int RunDetect(TCtlContext& context, QStringList args)
 
 int RunFactoryReset(TCtlContext& context, QStringList args)
 {
+    TSafetyBackup safety(context);
+    if (const int wrong = safety.TakeOptions(args))
+        return wrong;
     if (const int refused =
             Refusal(context, args, QStringLiteral("factory-reset erases every setting and"), 0))
         return refused;
@@ -166,6 +170,8 @@ int RunFactoryReset(TCtlContext& context, QStringList args)
     std::unique_ptr<TCtlLink> link = context.Connect(exitCode);
     if (!link)
         return exitCode;
+    if (const int failed = safety.Take(*link))
+        return failed;
     ShowProgress(context, *link);
     if (!link->Command(TagReset, {}))
         return context.LinkLost();
@@ -178,6 +184,9 @@ int RunFactoryReset(TCtlContext& context, QStringList args)
 
 int RunUpdate(TCtlContext& context, QStringList args)
 {
+    TSafetyBackup safety(context);
+    if (const int wrong = safety.TakeOptions(args))
+        return wrong;
     if (const int refused =
             Refusal(context, args, QStringLiteral("update replaces the device's firmware and"), 1))
         return refused;
@@ -202,6 +211,9 @@ int RunUpdate(TCtlContext& context, QStringList args)
     const QString before = resumed ? QString() : link->Firmware();
     QString now = link->Firmware();
     if (!resumed) {
+        // A resumed transfer already was the update: a backup is only taken before a new one.
+        if (const int failed = safety.Take(*link))
+            return failed;
         if (const int slow = RaiseRate(context, *link))
             return slow;
         const bool answered = link->Command(TagUpload, {}).has_value();

@@ -15,3 +15,5 @@ int RunRestore(TCtlContext& context, QStringList args);
 int RunFactoryReset(TCtlContext& context, QStringList args);
 int RunUpdate(TCtlContext& context, QStringList args);
 int RunKeys(TCtlContext& context, QStringList args);
+int RunDiff(TCtlContext& context, QStringList args);
+int RunBackups(TCtlContext& context, QStringList args);

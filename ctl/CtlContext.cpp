@@ -17,10 +17,7 @@ constexpr std::chrono::milliseconds PortRetry{200};
 std::unique_ptr<TCtlLink> TCtlContext::OpenPort(int& exitCode)
 {
     if (m_Options.Device.isEmpty()) {
-        m_Output.Error(QStringLiteral("no device is configured: give --device PORT, set VEXA_DEVICE, or set "
-                                      "PORT in %1 (vexactl ports lists the serial ports)")
-                           .arg(m_Options.SettingsFile));
-        exitCode = ExitUsage;
+        exitCode = NoDevice();
         return nullptr;
     }
     const uint32_t firstRate = m_Options.Rate != 0 ? m_Options.Rate : ::RememberedRate(m_Options.Device);
@@ -88,6 +85,14 @@ std::unique_ptr<TCtlLink> TCtlContext::Connect(int& exitCode, const std::functio
     }
     exitCode = ExitNotFound;
     return nullptr;
+}
+
+int TCtlContext::NoDevice()
+{
+    m_Output.Error(QStringLiteral("no device is configured: give --device PORT, set VEXA_DEVICE, or set "
+                                  "PORT in %1 (vexactl ports lists the serial ports)")
+                       .arg(m_Options.SettingsFile));
+    return ExitUsage;
 }
 
 int TCtlContext::UsageError(const QString& strayOption)

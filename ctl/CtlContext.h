@@ -22,6 +22,9 @@ enum TExitCode : int
     ExitBadFile = 5,
     ExitStoppedPartWay = 6, // stopped part way: run the same command again to finish
     ExitDifferences = 7, // restore --dry-run --exit-code: the device differs from the file
+    // diff answers as diff(1) does: 1 when the two differ, so a wrong command line gives 2 there.
+    ExitDifferent = 1,
+    ExitDiffUsage = 2,
 };
 
 // The waits of vexactl: the link's, and the device's own settling of its display pair.
@@ -56,6 +59,8 @@ public:
     // The port and the device's identification, as backups and --json output carry them.
     QJsonObject DeviceJson(const TCtlLink& link) const;
 
+    // Says that no device is given or configured and how to set one; gives ExitUsage.
+    int NoDevice();
     // Opens the device and waits until it answers; on failure says why and gives the exit code.
     // prepare: called before the device is searched.
     std::unique_ptr<TCtlLink> Connect(int& exitCode, const std::function<void(TCtlLink&)>& prepare = {});

@@ -9,15 +9,23 @@
 
 namespace {
 
+// How update, factory-reset and restore take their safety backup.
+constexpr const char* SafetyHelp =
+    "First a safety backup of the whole configuration, code word included, is written to\n"
+    "$XDG_DATA_HOME/vexa/backups (~/.local/share/vexa/backups) and its path printed; when the device does\n"
+    "not answer every read, nothing is changed. --no-backup goes ahead without one. The newest 20 of each\n"
+    "device are kept (--keep-backups N).\n";
+
 struct TCommand
 {
     const char* Name;
     int (*Run)(TCtlContext&, QStringList);
     const char* Synopsis;
     const char* About;
+    bool SafetyBackup = false; // takes a safety backup before it changes the device
 };
 
-constexpr std::array<TCommand, 10> CommandTable = {{
+constexpr std::array<TCommand, 12> CommandTable = {{
     {"keys", RunKeys, "keys",
      "Lists the readable names of the settings, their device codes and their values."},
     {"ports", RunPorts, "ports",
@@ -47,19 +55,34 @@ constexpr std::array<TCommand, 10> CommandTable = {{
      "Writes the whole configuration (own numbers, permissions, factors, options, forwarding of every\n"
      "own number) with the device's identification and the date to FILE, a versioned JSON file. The code\n"
      "word is left out unless --with-code-word is given; a file holding it is readable by its owner only."},
-    {"restore", RunRestore, "restore [--dry-run [--exit-code]] [--with-code-word] FILE|-",
+    {"restore", RunRestore,
+     "restore [--dry-run [--exit-code]] [--with-code-word] [--no-backup] [--keep-backups N] FILE|-|--last",
      "Writes the settings of FILE to the device: own numbers first, values already equal skipped, every\n"
      "written value read back. Prints each setting as changed, unchanged or refused. --dry-run prints what\n"
      "the restore would do and writes nothing; with --exit-code it ends with 7 when anything would change.\n"
      "A bad file sends nothing (exit 5); a refusal leaves the rest restored (exit 4); running it again\n"
-     "after a broken-off restore finishes the job (exit 6)."},
-    {"factory-reset", RunFactoryReset, "factory-reset --yes",
-     "Resets the device to its factory settings and waits for its restart."},
-    {"update", RunUpdate, "update --yes IMAGE",
+     "after a broken-off restore finishes the job (exit 6). --last restores the newest safety backup of\n"
+     "the device (vexactl backups lists them).",
+     true},
+    {"factory-reset", RunFactoryReset, "factory-reset --yes [--no-backup] [--keep-backups N]",
+     "Resets the device to its factory settings and waits for its restart.", true},
+    {"update", RunUpdate, "update --yes [--no-backup] [--keep-backups N] IMAGE",
      "Loads the firmware IMAGE into the device and waits for its restart; also finishes a broken-off\n"
      "update whose loader still waits. A device below 38400 bit/s is first switched to 38400. Exit 5 for\n"
      "an IMAGE the loader cannot take (nothing is sent), 4 when the device declines, 6 when the transfer\n"
-     "stopped part way: the loader then waits, and running the same command again finishes the job."},
+     "stopped part way: the loader then waits, and running the same command again finishes the job.",
+     true},
+    {"diff", RunDiff, "diff [--with-code-word] [--last] [FILE_A [FILE_B]]",
+     "Compares backup FILE_A with the device, or with backup FILE_B, and prints a row for each setting that\n"
+     "differs (key, changed, a -> b), the forwarding settings of an own number only one side has as removed\n"
+     "or added, and a summary (--json for scripts). Without FILE_A, or with --last, FILE_A is the newest\n"
+     "safety backup of the device: what changed since. The code word is compared only with\n"
+     "--with-code-word, and shown as **** even then.\n"
+     "Exit 0 when equal, 1 when different, 2 also for a usage error or no device configured; failures\n"
+     "as for the other commands (5 bad file, 6 the device stopped answering part way: no verdict)."},
+    {"backups", RunBackups, "backups",
+     "Lists the safety backups, newest first: time (UTC), device, model, firmware, file. They are kept in\n"
+     "$XDG_DATA_HOME/vexa/backups (~/.local/share/vexa/backups)."},
 }};
 
 constexpr const char* GlobalHelp =
@@ -83,7 +106,7 @@ constexpr const char* GlobalHelp =
 constexpr const char* ExitHelp =
     "\nExit codes: 0 done, 1 usage, 2 port not usable, 3 device not found, 4 some values refused, 5 bad\n"
     "file, 6 stopped part way (run the same command again to finish), 7 restore --dry-run --exit-code\n"
-    "found differences.\n";
+    "found differences. diff gives 0 when equal, 1 when different, and 2 where the others give 1.\n";
 
 const QString DeviceVariable = QStringLiteral("VEXA_DEVICE");
 
@@ -108,6 +131,8 @@ void PrintHelp(QTextStream& stream, const TCtlDefaults& defaults, const TCommand
 {
     if (command) {
         stream << "Usage: vexactl [OPTIONS] " << command->Synopsis << "\n\n" << command->About << '\n';
+        if (command->SafetyBackup)
+            stream << SafetyHelp;
     } else {
         stream << GlobalHelp;
         for (const TCommand& each : CommandTable)
@@ -203,7 +228,8 @@ int RunCtl(QStringList args, const TCtlDefaults& defaults, QTextStream& out, QTe
             output.Error(QStringLiteral("unknown option: %1").arg(args.front()));
         else
             output.Error(QStringLiteral("unknown command: %1").arg(args.front()));
-        return ExitUsage;
+        // For diff, 1 means "different".
+        return command && command->Run == RunDiff ? ExitDiffUsage : ExitUsage;
     }
     if (help) {
         PrintHelp(out, defaults, command);

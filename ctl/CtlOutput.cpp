@@ -51,10 +51,17 @@ void TCtlOutput::Document(const QJsonValue& value)
 {
     if (!m_Json)
         return;
-    const QJsonDocument document =
-        value.isArray() ? QJsonDocument(value.toArray()) : QJsonDocument(value.toObject());
+    QJsonObject object = value.toObject();
+    for (auto it = m_Attached.begin(); it != m_Attached.end(); ++it)
+        object.insert(it.key(), it.value());
+    const QJsonDocument document = value.isArray() ? QJsonDocument(value.toArray()) : QJsonDocument(object);
     m_Out << document.toJson(QJsonDocument::Indented);
     m_Out.flush();
+}
+
+void TCtlOutput::Attach(const QString& name, const QJsonValue& value)
+{
+    m_Attached.insert(name, value);
 }
 
 void TCtlOutput::Progress(const QString& phase, int percent)

@@ -1,5 +1,6 @@
 #pragma once
 // What vexactl prints: text for people, or one JSON document; errors and progress on standard error.
+#include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
 #include <QTextStream>
@@ -13,7 +14,10 @@ public:
     void Error(const QString& text);
     // A remark for people on standard error, when standard output carries the data itself.
     void Note(const QString& text);
+    // With --json the one document; an object gets what was attached to it.
     void Document(const QJsonValue& value);
+    // A member for the command's JSON document, from a step that runs before the command builds it.
+    void Attach(const QString& name, const QJsonValue& value);
     // A bar redrawn in place on a terminal; elsewhere a line at each tenth.
     void Progress(const QString& phase, int percent);
     // The bar on a terminal only: where a script reads the output, nothing.
@@ -24,6 +28,7 @@ private:
     QTextStream& m_Err;
     bool m_Json;
     bool m_ProgressBar;
+    QJsonObject m_Attached;
     QString m_Phase;
     int m_Shown = -1;
 };

@@ -1,6 +1,7 @@
 #include "KeyReport.h"
 
 #include <QJsonObject>
+#include <algorithm>
 
 #include "CtlContext.h"
 #include "KeyAccess.h"
@@ -78,4 +79,19 @@ QJsonArray RowsJson(const QList<TKeyRow>& rows, bool clearCodeWord)
         array.append(object);
     }
     return array;
+}
+
+QString Summary(const QList<TKeyRow>& rows)
+{
+    QStringList parts;
+    for (const QString& outcome :
+         {QStringLiteral("changed"), QStringLiteral("would change"), QStringLiteral("unchanged"),
+          QStringLiteral("refused"), QStringLiteral("would be refused"), QStringLiteral("removed"),
+          QStringLiteral("added")}) {
+        const auto count = std::count_if(rows.begin(), rows.end(),
+                                         [&](const TKeyRow& row) { return row.Outcome == outcome; });
+        if (count > 0)
+            parts.append(QStringLiteral("%1 %2").arg(count).arg(outcome));
+    }
+    return parts.join(QStringLiteral(", "));
 }

@@ -21,8 +21,10 @@ struct TKeyRow
     }
 
     TKey Key;
-    QString Outcome; // "ok", "refused", "changed", "unchanged", "would change", "would be refused", "reset"
-    QString Device;  // what the device holds (after a write: what it read back)
+    // "ok", "refused", "changed", "unchanged", "would change", "would be refused", "reset"; in a diff
+    // "changed", "removed" or "added"
+    QString Outcome;
+    QString Device;                // what the device holds (after a write: what it read back)
     std::optional<QString> Wanted; // the value asked for, by set or restore
     std::optional<QString> Before; // what the device held before a restore changed it
     QString Note;                  // what the device did besides, in a sentence
@@ -32,3 +34,5 @@ struct TKeyRow
 // note; a charge sum also as a number); the code word is masked unless clearCodeWord.
 void PrintRows(TCtlOutput& out, const QList<TKeyRow>& rows, bool clearCodeWord);
 QJsonArray RowsJson(const QList<TKeyRow>& rows, bool clearCodeWord);
+// How many rows have each outcome: "3 changed, 2 unchanged".
+QString Summary(const QList<TKeyRow>& rows);

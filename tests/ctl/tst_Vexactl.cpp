@@ -1,5 +1,4 @@
-// vexactl against quorvan-sim: in process with short waits where the device's own waits would make a test
-// slow, and the real program where its exit codes and files matter.
+// vexactl against quorvan-sim: backup and restore, get and set, failures and conventions.
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -13,153 +12,13 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-#include "CtlMain.h"
-#include "SimProcess.h"
+#include "CtlTesting.h"
 
-using namespace std::chrono_literals;
-
-namespace {
-
-struct TRun
-{
-    int Exit = -1;
-    QString Out;
-    QString Err;
-};
-
-TCtlTiming ShortTiming()
-{
-    TCtlTiming timing;
-    timing.Link.ReadTimeout = 3s; // only the broken-off restore waits it out
-    timing.Link.RequestDelay = 1ms;
-    timing.Link.LoaderAnswerDelay = 10ms;
-    timing.Link.RestartStep = 10ms; // 25 s of restart in 1 s; the simulator restarts in less
-    timing.Link.SearchBitBudget = 2400;
-    timing.Link.SearchExtra = 30ms;
-    timing.DisplaySettle = 100ms; // the simulator settles its display pair in 20 ms
-    return timing;                // RateSettle stays: the simulator takes a new rate 50 ms after its OK
-}
-
-// The rows of a table as KEY=VALUE lines.
-QString KeyValues(const TRun& run)
-{
-    QString lines;
-    static const QRegularExpression row(QStringLiteral("^(\\S+) +\\S+ +(.*)$"),
-                                        QRegularExpression::MultilineOption);
-    for (auto it = row.globalMatch(run.Out); it.hasNext();) {
-        const QRegularExpressionMatch match = it.next();
-        lines += match.captured(1) + u'=' + match.captured(2) + u'\n';
-    }
-    return lines;
-}
-
-QJsonArray Rows(const TRun& run)
-{
-    return QJsonDocument::fromJson(run.Out.toUtf8()).object().value("values").toArray();
-}
-
-// The keys of the JSON rows with this outcome.
-QStringList KeysWith(const TRun& run, const QString& outcome)
-{
-    QStringList keys;
-    for (const QJsonValue row : Rows(run))
-        if (row.toObject().value("outcome").toString() == outcome)
-            keys.append(row.toObject().value("key").toString());
-    return keys;
-}
-
-TRun InProcess(const QStringList& args, const TCtlDefaults& defaults = {QStringLiteral("COM99"), {}, {}})
-{
-    TRun run;
-    QTextStream out(&run.Out);
-    QTextStream err(&run.Err);
-    run.Exit = RunCtl(args, defaults, out, err, false, ShortTiming());
-    out.flush();
-    err.flush();
-    return run;
-}
-
-TRun Finished(QProcess& process)
-{
-    process.waitForFinished(120000);
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromLocal8Bit(process.readAllStandardOutput()),
-            QString::fromLocal8Bit(process.readAllStandardError())};
-}
-
-TRun Program(const QStringList& args, const QString& folder = {})
-{
-    QProcess process;
-    process.setWorkingDirectory(folder);
-    process.start(QStringLiteral(VEXACTL), args);
-    return Finished(process);
-}
-
-// JSON written with single quotes, so the tests read without escapes.
-QByteArray Q(const char* text)
-{
-    return QByteArray(text).replace('\'', '"');
-}
-
-QJsonObject Values(const QString& backupPath)
-{
-    QFile file(backupPath);
-    file.open(QIODevice::ReadOnly);
-    return QJsonDocument::fromJson(file.readAll()).object().value("values").toObject();
-}
-
-} // namespace
-
-class TstVexactl : public QObject
+class TstVexactl : public QObject, private TCtlSimFixture
 {
     Q_OBJECT
 
-private:
-    QTemporaryDir m_dir;
-    TSimProcess m_sim;
-
-    QString Path(const char* name) const { return m_dir.filePath(QString::fromLatin1(name)); }
-
-    void StartSim(const QStringList& faults = {})
-    {
-        QFile::remove(Path("sim.log"));
-        QVERIFY(m_sim.Start(QStringList{"--rate", "230400", "--calls-per-minute", "0", "--restart-ms", "300",
-                                        "--lcd-settle-ms", "20", "--log", Path("sim.log")} +
-                            faults));
-    }
-
-    // The parameter writes, switches and deletes the simulator received: operands without "?".
-    QStringList Writes() const
-    {
-        QFile log(Path("sim.log"));
-        log.open(QIODevice::ReadOnly);
-        QStringList writes;
-        static const QRegularExpression received(QStringLiteral("< AT&HP\"([^\"?]*)\""));
-        for (auto it = received.globalMatch(QString::fromLatin1(log.readAll())); it.hasNext();)
-            writes.append(it.next().captured(1));
-        return writes;
-    }
-
-    qsizetype LinesReceived() const
-    {
-        QFile log(Path("sim.log"));
-        log.open(QIODevice::ReadOnly);
-        return log.readAll().count(" < ");
-    }
-
-    QString WriteFile(const char* name, const QByteArray& bytes) const
-    {
-        QFile file(Path(name));
-        file.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        file.write(bytes);
-        return file.fileName();
-    }
-
-    QStringList Device() const { return {"--device", m_sim.Path()}; }
-
 private slots:
-    // The remembered rates of this run only, for the program and in process alike.
-    void initTestCase() { qputenv("XDG_CACHE_HOME", Path("cache").toLocal8Bit()); }
     void cleanup() { m_sim.Stop(); }
 
     // The main use: backup, factory reset, restore, backup again gives the same configuration.
@@ -240,14 +99,15 @@ private slots:
     // A line that dies part way: what was done is listed, and running the restore again finishes it.
     void brokenOffRestoreFinishesOnSecondRun()
     {
-        // Command lines 1 to 3 are the rate search's AT and the identification; 8 is the third key's read.
+        // Command lines 1 to 3 are the rate search's AT and the identification; 8 is the third key's read
+        // when no safety backup is read first.
         StartSim({"--fault-silent-on", "8"});
         const QString file =
             WriteFile("broken.json",
                       Q("{'format': 'vexactl backup', 'version': 1, 'values': {'port1.msn': '4711', "
                         "'port2.msn': '5551234', 'port3.permission': '1', 'forward.5551234.external_target': "
                         "'0301234', 'forward.5551234.external': '1'}}"));
-        const TRun first = InProcess(Device() + QStringList{"restore", file});
+        const TRun first = InProcess(Device() + QStringList{"restore", "--no-backup", file});
         QCOMPARE(first.Exit, 6);
         QVERIFY(first.Out.contains(QRegularExpression("port2\\.msn +changed +4712 -> 5551234")));
         QVERIFY(!first.Out.contains("port3.permission"));

@@ -129,7 +129,8 @@ private:
                     std::this_thread::sleep_for(5ms);
                 QFile::remove(image);
             });
-        const TRun run = Ctl({"--device", m_sim.Path(), "update", "--yes", image});
+        // The safety backup before an update has its own test; here it would only slow the 600 bit/s row.
+        const TRun run = Ctl({"--device", m_sim.Path(), "update", "--yes", "--no-backup", image});
         done = true;
         if (remover.joinable())
             remover.join();
@@ -137,8 +138,12 @@ private:
     }
 
 private slots:
-    // Rates remembered between runs stay in this test's folder.
-    void initTestCase() { qputenv("XDG_CACHE_HOME", Path("cache").toLocal8Bit()); }
+    // Rates remembered between runs, and any backup, stay in this test's folder.
+    void initTestCase()
+    {
+        qputenv("XDG_CACHE_HOME", Path("cache").toLocal8Bit());
+        qputenv("XDG_DATA_HOME", Path("data").toLocal8Bit());
+    }
 
     void cleanup() { m_sim.Stop(); }
 

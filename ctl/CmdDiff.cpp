@@ -1,0 +1,148 @@
+// diff: what differs between a backup and the device, or between two backups.
+#include <QJsonArray>
+#include <QJsonObject>
+#include <algorithm>
+
+#include "BackupFile.h"
+#include "Commands.h"
+#include "CtlArgs.h"
+#include "CtlContext.h"
+#include "CtlLink.h"
+#include "DeviceConfiguration.h"
+#include "KeyAccess.h"
+#include "KeyReport.h"
+#include "SafetyBackups.h"
+
+namespace {
+
+using TValues = QList<std::pair<TKey, QString>>;
+
+// One side of the comparison: a backup file or the device.
+struct TSide
+{
+    QString Label;
+    QJsonObject Json;
+    TValues Values;
+};
+
+std::optional<QString> Find(const TValues& values, const TKey& key)
+{
+    const auto found =
+        std::find_if(values.begin(), values.end(), [&](const auto& entry) { return entry.first == key; });
+    return found == values.end() ? std::nullopt : std::optional(found->second);
+}
+
+// What differs from a to b: settings both hold with other values, and the forwarding settings of an own
+// number only one side has, as removed or added. Any other setting one side lacks (the code word left out
+// of a backup, a value the device refused) is not known there, so it is not compared.
+QList<TKeyRow> Differences(const TValues& a, const TValues& b, bool withCodeWord)
+{
+    QList<TKeyRow> rows;
+    for (const auto& [key, value] : a) {
+        if (key.Entry->Kind == TKeyKind::CodeWord && !withCodeWord)
+            continue;
+        const std::optional<QString> other = Find(b, key);
+        if (other && *other != value)
+            rows.append({key, QStringLiteral("changed"), *other, *other, value});
+        else if (!other && !key.Arg.empty())
+            rows.append({key, QStringLiteral("removed"), value});
+    }
+    for (const auto& [key, value] : b)
+        if (!key.Arg.empty() && !Find(a, key))
+            rows.append({key, QStringLiteral("added"), value});
+    return rows;
+}
+
+// The rows for machines: the value on each side, where the side has one; the code word masked.
+QJsonArray DifferencesJson(const QList<TKeyRow>& rows)
+{
+    QJsonArray array;
+    for (const TKeyRow& row : rows) {
+        QJsonObject object{{"key", row.Key.Name()}, {"code", row.Key.Code()}, {"outcome", row.Outcome}};
+        const QString a = row.Before.value_or(row.Device);
+        if (row.Outcome != u"added")
+            object.insert("a", Shown(row.Key, a, false));
+        if (row.Outcome != u"removed")
+            object.insert("b", Shown(row.Key, row.Device, false));
+        array.append(object);
+    }
+    return array;
+}
+
+std::optional<TSide> FileSide(TCtlContext& context, const QString& path)
+{
+    QString error;
+    std::optional<TBackup> backup = ReadBackupFile(path, error);
+    if (!backup) {
+        context.Out().Error(error);
+        return std::nullopt;
+    }
+    return TSide{path, QJsonObject{{"file", path}, {"created", backup->Created}, {"device", backup->Device}},
+                 std::move(backup->Values)};
+}
+
+// A failure's exit code as diff gives it: 1 means "different" there.
+int DiffExit(int exitCode)
+{
+    return exitCode == ExitUsage ? ExitDiffUsage : exitCode;
+}
+
+} // namespace
+
+int RunDiff(TCtlContext& context, QStringList args)
+{
+    const bool withCodeWord = TakeFlag(args, QStringLiteral("--with-code-word"));
+    const bool last = TakeFlag(args, QStringLiteral("--last"));
+    const QString stray = EndOptions(args);
+    if (!stray.isEmpty() || args.size() > (last ? 1 : 2))
+        return DiffExit(context.UsageError(stray));
+    // Without a file, what changed since the newest safety backup.
+    if (last || args.isEmpty()) {
+        int found = ExitDone;
+        const std::optional<QString> newest = LastSafetyBackup(context, found);
+        if (!newest)
+            return DiffExit(found);
+        args.prepend(*newest);
+    }
+    // Both files are checked before the device is touched.
+    QList<TSide> sides;
+    for (const QString& path : args) {
+        std::optional<TSide> side = FileSide(context, path);
+        if (!side)
+            return ExitBadFile;
+        sides.append(std::move(*side));
+    }
+    QList<TKey> refused;
+    if (sides.size() == 1) {
+        int exitCode = ExitDone;
+        const std::unique_ptr<TCtlLink> link = context.Connect(exitCode);
+        if (!link)
+            return DiffExit(exitCode);
+        TReadConfiguration read = ReadConfiguration(context, *link, withCodeWord, QStringLiteral("diff"));
+        // Half a device compared would give a verdict about a configuration nobody has.
+        if (!read.Complete)
+            return context.LinkLost();
+        refused = read.Refused;
+        sides.append({QStringLiteral("the device on ") + context.Options().Device,
+                      QJsonObject{{"device", context.DeviceJson(*link)}}, std::move(read.Values)});
+    }
+    for (const TKey& key : refused)
+        context.Out().Error(key.Name() + QStringLiteral(": refused by the device, not compared"));
+
+    const QList<TKeyRow> rows = Differences(sides[0].Values, sides[1].Values, withCodeWord);
+    PrintRows(context.Out(), rows, false);
+    context.Out().Line(
+        rows.isEmpty()
+            ? QStringLiteral("no differences between %1 and %2").arg(sides[0].Label, sides[1].Label)
+            : QStringLiteral("%1 settings differ from %2 to %3: %4")
+                  .arg(rows.size())
+                  .arg(sides[0].Label, sides[1].Label, Summary(rows)));
+    context.Out().Document(QJsonObject{{"a", sides[0].Json},
+                                       {"b", sides[1].Json},
+                                       {"equal", rows.isEmpty()},
+                                       {"code_word_compared", withCodeWord},
+                                       {"differences", DifferencesJson(rows)}});
+    if (!refused.isEmpty())
+        return ExitRefused;
+    return rows.isEmpty() ? ExitDone : ExitDifferent;
+}

@@ -1,0 +1,48 @@
+#include "DeviceConfiguration.h"
+
+#include <algorithm>
+
+#include "Cp850.h"
+#include "CtlContext.h"
+#include "KeyAccess.h"
+
+namespace {
+
+bool Keep(TReadConfiguration& read, const TKey& key, const TKeyValue& value)
+{
+    if (value.Status == TKeyStatus::Silent)
+        read.Complete = false;
+    else if (value.Status == TKeyStatus::Refused)
+        read.Refused.append(key);
+    else
+        read.Values.append({key, value.Value});
+    return read.Complete;
+}
+
+} // namespace
+
+TReadConfiguration ReadConfiguration(TCtlContext& context, TCtlLink& link, bool withCodeWord,
+                                     const QString& phase)
+{
+    TReadConfiguration read;
+    std::vector<TKey> keys;
+    for (const TKey& key : PlainKeys()) {
+        const TKeyKind kind = key.Entry->Kind;
+        if (IsConfiguration(kind) && (kind != TKeyKind::CodeWord || withCodeWord))
+            keys.push_back(key);
+    }
+    // Own numbers come first: the forwarding keys of those the device holds are added as they are read.
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        context.Out().TerminalProgress(phase, static_cast<int>(i * 100 / keys.size()));
+        const TKeyValue value = ReadKey(link, keys[i]);
+        if (!Keep(read, keys[i], value))
+            return read;
+        const std::string number = ToCp850(value.Value).value_or(std::string());
+        const std::vector<TKey> forwarding = ForwardingKeys(number);
+        if (keys[i].Entry->Kind == TKeyKind::OwnNumber && !number.empty() &&
+            std::find(keys.begin(), keys.end(), forwarding.front()) == keys.end())
+            keys.insert(keys.end(), forwarding.begin(), forwarding.end());
+    }
+    context.Out().TerminalProgress(phase, 100);
+    return read;
+}

@@ -1,0 +1,164 @@
+#include "SafetyBackups.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <algorithm>
+
+#include "BackupFile.h"
+#include "CtlArgs.h"
+#include "CtlContext.h"
+#include "CtlLink.h"
+#include "DeviceConfiguration.h"
+
+namespace {
+
+const QString NoBackup = QStringLiteral("--no-backup");
+const QString KeepBackups = QStringLiteral("--keep-backups");
+constexpr QFileDevice::Permissions OwnerOnly =
+    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+
+// A piece of a file name: what is not a letter, digit, dot or hyphen becomes "_".
+QString NamePart(QString text)
+{
+    static const QRegularExpression unsafe(QStringLiteral("[^A-Za-z0-9.-]+"));
+    return text.replace(unsafe, QStringLiteral("_")).remove(QRegularExpression(QStringLiteral("^[_.]+")));
+}
+
+// "<model>_<port>_<UTC time>.json", with a number added when a backup of the same second exists.
+QString NewFileName(const QString& folder, const QString& model, const QString& port, const QDateTime& time)
+{
+    QString device = port;
+    device.remove(QRegularExpression(QStringLiteral("^/dev/")));
+    const QString stem = QStringLiteral("%1/%2_%3_%4")
+                             .arg(folder, NamePart(model), NamePart(device),
+                                  time.toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'")));
+    QString path = stem + QStringLiteral(".json");
+    for (int n = 2; QFileInfo::exists(path); ++n)
+        path = QStringLiteral("%1-%2.json").arg(stem).arg(n);
+    return path;
+}
+
+bool MakeFolder(const QString& folder, QString& error)
+{
+    const QFileInfo info(folder);
+    if (!QDir().mkpath(info.absolutePath()) || (!info.isDir() && !QDir().mkdir(folder, OwnerOnly)) ||
+        !QFile::setPermissions(folder, OwnerOnly)) {
+        error = folder + QStringLiteral(": the safety backup folder cannot be created or is not ours");
+        return false;
+    }
+    return true;
+}
+
+// Only the newest keep backups of the device stay.
+void Prune(const QString& port, int keep)
+{
+    int kept = 0;
+    for (const TSafetyBackupFile& backup : SafetyBackups())
+        if (backup.Port == port && ++kept > keep)
+            QFile::remove(backup.Path);
+}
+
+} // namespace
+
+QString SafetyBackupFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+           QStringLiteral("/vexa/backups");
+}
+
+QList<TSafetyBackupFile> SafetyBackups()
+{
+    QList<TSafetyBackupFile> backups;
+    const QDir folder(SafetyBackupFolder());
+    for (const QFileInfo& file : folder.entryInfoList({QStringLiteral("*.json")}, QDir::Files)) {
+        QString ignored;
+        // A damaged file is no safety backup: it could not be restored.
+        const std::optional<TBackup> backup = ReadBackupFile(file.filePath(), ignored);
+        if (!backup)
+            continue;
+        backups.append({file.filePath(), QDateTime::fromString(backup->Created, Qt::ISODateWithMs),
+                        backup->Device.value("port").toString(), backup->Device.value("model").toString(),
+                        backup->Device.value("firmware").toString()});
+    }
+    std::sort(backups.begin(), backups.end(), [](const TSafetyBackupFile& a, const TSafetyBackupFile& b) {
+        return a.Created != b.Created ? a.Created > b.Created : a.Path > b.Path;
+    });
+    return backups;
+}
+
+std::optional<QString> LastSafetyBackup(TCtlContext& context, int& exitCode)
+{
+    const QString& port = context.Options().Device;
+    if (port.isEmpty()) {
+        exitCode = context.NoDevice();
+        return std::nullopt;
+    }
+    for (const TSafetyBackupFile& backup : SafetyBackups())
+        if (backup.Port == port)
+            return backup.Path;
+    context.Out().Error(QStringLiteral("no safety backup of %1 in %2 (vexactl backups lists them)")
+                            .arg(port, SafetyBackupFolder()));
+    exitCode = ExitBadFile;
+    return std::nullopt;
+}
+
+int TSafetyBackup::TakeOptions(QStringList& args)
+{
+    m_Skip = TakeFlag(args, NoBackup);
+    bool missing = false;
+    const std::optional<QString> keep = TakeValue(args, KeepBackups, missing);
+    bool ok = true;
+    if (keep)
+        m_Keep = keep->toInt(&ok);
+    if (missing || !ok || m_Keep < 1) {
+        m_Context.Out().Error(QStringLiteral("%1 takes a number of backups of 1 or more").arg(KeepBackups));
+        return ExitUsage;
+    }
+    return ExitDone;
+}
+
+int TSafetyBackup::Take(TCtlLink& link)
+{
+    if (m_Skip)
+        return ExitDone;
+    const QString skip =
+        QStringLiteral("; nothing was changed (%1 goes ahead without a backup)").arg(NoBackup);
+    const QString folder = SafetyBackupFolder();
+    QString error;
+    if (!MakeFolder(folder, error)) {
+        m_Context.Out().Error(error + skip);
+        return ExitBadFile;
+    }
+    const TReadConfiguration read = ReadConfiguration(m_Context, link, true, QStringLiteral("safety backup"));
+    if (!read.Complete) {
+        m_Context.Out().Error(QStringLiteral("the safety backup could not be taken") + skip);
+        return m_Context.LinkLost();
+    }
+    if (!read.Refused.isEmpty()) {
+        QStringList names;
+        for (const TKey& key : read.Refused)
+            names.append(key.Name());
+        m_Context.Out().Error(QStringLiteral("the safety backup could not be taken: the device refused to "
+                                             "read %1")
+                                  .arg(names.join(QStringLiteral(", "))) +
+                              skip);
+        return ExitRefused;
+    }
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const QString port = m_Context.Options().Device;
+    const QString path = NewFileName(folder, link.Model(), port, now);
+    const TBackup backup{now.toString(Qt::ISODateWithMs), m_Context.DeviceJson(link), read.Values};
+    // A backup a restore would not take is no safety: the device may hold a value it never takes back.
+    if (!WriteBackupFile(path, BackupJson(backup), true, error) || !ReadBackupFile(path, error)) {
+        QFile::remove(path);
+        m_Context.Out().Error(QStringLiteral("the safety backup could not be taken: ") + error + skip);
+        return ExitBadFile;
+    }
+    Prune(port, m_Keep);
+    m_Context.Out().Line(QStringLiteral("safety backup: ") + path);
+    m_Context.Out().Attach(QStringLiteral("safety_backup"), path);
+    return ExitDone;
+}

@@ -1,0 +1,200 @@
+// vexactl diff, the safety backup before a command that changes much, and bringing the newest one back.
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QRegularExpression>
+#include <QTest>
+#include <map>
+
+#include "CtlTesting.h"
+
+namespace {
+
+// The differences of a --json diff: key -> outcome, value on side a, value on side b.
+std::map<QString, QStringList> Differences(const TRun& run)
+{
+    std::map<QString, QStringList> differences;
+    const QJsonObject document = QJsonDocument::fromJson(run.Out.toUtf8()).object();
+    for (const QJsonValue row : document.value("differences").toArray()) {
+        const QJsonObject object = row.toObject();
+        differences[object.value("key").toString()] = {
+            object.value("outcome").toString(), object.value("a").toString(), object.value("b").toString()};
+    }
+    return differences;
+}
+
+} // namespace
+
+class TstVexactlDiff : public QObject, private TCtlSimFixture
+{
+    Q_OBJECT
+
+private:
+    QString SafetyFolder() const { return Path("data/vexa/backups"); }
+    QStringList SafetyBackups() const
+    {
+        return QDir(SafetyFolder()).entryList({QStringLiteral("*.json")}, QDir::Files);
+    }
+
+private slots:
+    void init() { QDir(Path("data")).removeRecursively(); }
+    void cleanup() { m_sim.Stop(); }
+
+    void diffOfDeviceAndBackups()
+    {
+        StartSim();
+        const QString before = Path("before.json");
+        QCOMPARE(InProcess(Device() + QStringList{"backup", "--with-code-word", before}).Exit, 0);
+        const TRun equal = InProcess(Device() + QStringList{"diff", before});
+        QCOMPARE(equal.Exit, 0);
+        QVERIFY2(equal.Out.startsWith("no differences between"), qPrintable(equal.Out));
+
+        QCOMPARE(InProcess(Device() + QStringList{"set", "port3.permission=1"}).Exit, 0);
+        const TRun one = InProcess(Device() + QStringList{"diff", before});
+        QCOMPARE(one.Exit, 1);
+        const QStringList lines = one.Out.split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 2);
+        QVERIFY(lines[0].contains(QRegularExpression("^port3\\.permission +changed +2 -> 1$")));
+        QVERIFY(lines[1].startsWith("1 settings differ from " + before + " to the device on "));
+
+        // The code word only with --with-code-word, and never in the clear.
+        const QString codeWord =
+            Values(before).value("remote.code_word").toString() == "1357" ? "2468" : "1357";
+        QCOMPARE(InProcess(Device() + QStringList{"set", "remote.code_word=" + codeWord}).Exit, 0);
+        QCOMPARE(InProcess(Device() + QStringList{"diff", before}).Exit, 1);
+        const TRun secret = InProcess(Device() + QStringList{"diff", "--with-code-word", before});
+        QCOMPARE(secret.Exit, 1);
+        QVERIFY(secret.Out.contains(
+            QRegularExpression("remote\\.code_word +changed +\\*\\*\\*\\* -> \\*\\*\\*\\*")));
+        QVERIFY(!secret.Out.contains(codeWord));
+
+        // Two backups with an own number changed: its forwarding is removed, the new number's added; the
+        // device is not asked.
+        QCOMPARE(InProcess(Device() + QStringList{"set", "port1.msn=4799"}).Exit, 0);
+        const QString after = Path("after.json");
+        QCOMPARE(InProcess(Device() + QStringList{"backup", after}).Exit, 0);
+        const qsizetype received = LinesReceived();
+        const TRun files = InProcess(Device() + QStringList{"--json", "diff", before, after});
+        QCOMPARE(files.Exit, 1);
+        QCOMPARE(LinesReceived(), received);
+        const std::map<QString, QStringList> differences = Differences(files);
+        QCOMPARE(differences.size(), std::size_t{12});
+        QCOMPARE(differences.at("port1.msn"), (QStringList{"changed", "4711", "4799"}));
+        QCOMPARE(differences.at("port3.permission"), (QStringList{"changed", "2", "1"}));
+        QCOMPARE(differences.at("forward.4711.external_target"), (QStringList{"removed", "01701234567", ""}));
+        QCOMPARE(differences.at("forward.4799.external").first(), QString("added"));
+        for (const char* setting : {"external_target", "external", "local_target", "local", "suppress"}) {
+            QVERIFY(differences.count(QStringLiteral("forward.4711.") + setting));
+            QVERIFY(differences.count(QStringLiteral("forward.4799.") + setting));
+        }
+    }
+
+    // A verdict only about what was read whole; a wrong command line is not "different".
+    void diffFailures()
+    {
+        // Command lines 1 to 3 are the rate search's AT and the identification.
+        StartSim({"--fault-silent-on", "10"});
+        const QString file =
+            WriteFile("small.json", Q("{'format': 'vexactl backup', 'version': 1, 'values': {'port1.msn': "
+                                      "'4711'}}"));
+        const TRun silent = InProcess(Device() + QStringList{"diff", file});
+        QCOMPARE(silent.Exit, 6);
+        QCOMPARE(silent.Out, QString());
+        QVERIFY(silent.Err.contains("run the same command again"));
+
+        const QString damaged =
+            WriteFile("damaged.json", Q("{'format': 'vexactl backup', 'version': 1,\n'values"));
+        const TRun bad = InProcess(Device() + QStringList{"diff", damaged, file});
+        QCOMPARE(bad.Exit, 5);
+        QVERIFY2(bad.Err.contains(damaged + ":2:"), qPrintable(bad.Err));
+        QCOMPARE(InProcess(Device() + QStringList{"diff", file, file, file}).Exit, 2);
+        QCOMPARE(InProcess(Device() + QStringList{"diff", "--frobnicate", file}).Exit, 2);
+        const TRun none = InProcess(Device() + QStringList{"diff"});
+        QCOMPARE(none.Exit, 5);
+        QVERIFY(none.Err.contains("no safety backup of " + m_sim.Path()));
+        const TRun unconfigured = InProcess({"diff", file}, {});
+        QCOMPARE(unconfigured.Exit, 2);
+        QVERIFY(unconfigured.Err.contains("no device is configured"));
+    }
+
+    // The main use: a factory reset with its safety backup, and the settings brought back from it.
+    void factoryResetAndRestoreLast()
+    {
+        StartSim();
+        const QString before = Path("before.json");
+        QCOMPARE(InProcess(Device() + QStringList{"backup", "--with-code-word", before}).Exit, 0);
+        const TRun reset = Program(Device() + QStringList{"factory-reset", "--yes"});
+        QCOMPARE(reset.Exit, 0);
+        const QStringList backups = SafetyBackups();
+        QCOMPARE(backups.size(), 1);
+        const QString safety = SafetyFolder() + u'/' + backups.front();
+        QVERIFY2(reset.Out.startsWith("safety backup: " + safety + u'\n'), qPrintable(reset.Out));
+        QCOMPARE(QFileInfo(safety).permissions() & 0x0077, QFile::Permissions());
+        QCOMPARE(QFileInfo(SafetyFolder()).permissions() & 0x0077, QFile::Permissions());
+        QCOMPARE(Values(safety), Values(before)); // whole, code word included
+        QCOMPARE(InProcess(Device() + QStringList{"diff", "--with-code-word", before}).Exit, 1);
+
+        const TRun restore = InProcess(Device() + QStringList{"restore", "--last"});
+        QCOMPARE(restore.Exit, 0);
+        QVERIFY(restore.Out.startsWith("restoring " + safety + u'\n'));
+        QCOMPARE(InProcess(Device() + QStringList{"diff", "--with-code-word", before}).Exit, 0);
+
+        // The restore took its own safety backup, of the reset device: it is now the newest.
+        const QJsonArray listed =
+            QJsonDocument::fromJson(InProcess({"--json", "backups"}).Out.toUtf8()).array();
+        QCOMPARE(listed.size(), 2);
+        QCOMPARE(listed[1].toObject().value("file").toString(), safety);
+        QCOMPARE(listed[0].toObject().value("port").toString(), m_sim.Path());
+        QVERIFY(listed[0].toObject().value("firmware").toString().contains("Firmware"));
+    }
+
+    // Nothing is changed without a safety backup that a restore would take.
+    void failedSafetyBackupStopsTheUpdate_data()
+    {
+        QTest::addColumn<QStringList>("fault");
+        QTest::addColumn<int>("exit");
+        QTest::addColumn<QString>("words");
+        QTest::newRow("refused read")
+            << QStringList{"--fault-refuse", "9911/3"} << 4 << "refused to read port3.permission";
+        QTest::newRow("value never taken back")
+            << QStringList{"--fault-long-value", "99919"} << 5 << "system.area_code: takes up to";
+        QTest::newRow("silent") << QStringList{"--fault-silent-on", "10"} << 6 << "could not be taken";
+    }
+    void failedSafetyBackupStopsTheUpdate()
+    {
+        QFETCH(QStringList, fault);
+        QFETCH(int, exit);
+        QFETCH(QString, words);
+        StartSim(fault);
+        const QString image = WriteFile("image.bin", QByteArray(3000, 'x'));
+        const TRun update = InProcess(Device() + QStringList{"update", "--yes", image});
+        QCOMPARE(update.Exit, exit);
+        QVERIFY2(update.Err.contains(words), qPrintable(update.Err));
+        QVERIFY(update.Err.contains("--no-backup"));
+        QVERIFY(!Received("ATUPX"));
+        QCOMPARE(SafetyBackups(), QStringList());
+    }
+
+    void onlyTheNewestAreKept()
+    {
+        StartSim();
+        const QString file = WriteFile(
+            "one.json", Q("{'format': 'vexactl backup', 'version': 1, 'values': {'lcd.call_list': '0'}}"));
+        QStringList taken;
+        for (int i = 0; i < 3; ++i) {
+            const TRun run =
+                InProcess(Device() + QStringList{"--json", "restore", "--keep-backups", "2", file});
+            QCOMPARE(run.Exit, 0);
+            taken.append(
+                QJsonDocument::fromJson(run.Out.toUtf8()).object().value("safety_backup").toString());
+        }
+        QCOMPARE(SafetyBackups().size(), 2);
+        QVERIFY(!QFileInfo::exists(taken[0]));
+        QVERIFY(QFileInfo::exists(taken[1]) && QFileInfo::exists(taken[2]));
+        QCOMPARE(InProcess(Device() + QStringList{"restore", "--no-backup", file}).Exit, 0);
+        QCOMPARE(SafetyBackups().size(), 2);
+    }
+};
+
+QTEST_GUILESS_MAIN(TstVexactlDiff)
+#include "tst_VexactlDiff.moc"
