@@ -8,6 +8,7 @@ class QObject;
 class QPushButton;
 class QTabWidget;
 class QTimer;
+class QWidget;
 class TControlBinding;
 class TFormHandlers;
 struct TRequest;
@@ -43,4 +44,7 @@ private:
     QTimer& m_SumTimer;
     QTabWidget& m_Notebook;
     QList<QLineEdit*> m_CurrencyFields;
+    // The sum buttons in set-up order, linked through their records' NextSum.
+    QWidget* m_SumFirst = nullptr;
+    QWidget* m_SumLast = nullptr;
 };

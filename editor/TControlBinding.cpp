@@ -6,7 +6,6 @@
 #include "LinkMessages.h"
 #include "TDeviceRequests.h"
 #include "TFormHandlers.h"
-#include "TForwardingRows.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -84,7 +83,7 @@ void TControlBinding::Edit_OnExit(QObject* sender)
     field->setEnabled(false);
     m_State.Link->WriteParam(field, binding->Tag, binding->Arg, field->text());
     if (binding->IsMsn)
-        DisableRulRows(binding->Value);
+        m_Msn.MsnDeparting(binding->Value);
 }
 
 void TControlBinding::Edit_CodewortOnExit(QObject* sender)
@@ -200,13 +199,12 @@ void TControlBinding::ShowEditAnswer(QWidget* control, TBinding& binding, const 
     field->setText(answer);
     SetTextColour(*field, false);
     if (binding.IsMsn && m_State.MsnRowsEnabled)
-        UpdateRulRows();
+        m_Msn.MsnConfirmed();
     EnableWhenAnswered(*field);
 }
 
 void TControlBinding::EnableWhenAnswered(QWidget& control)
 {
-    // A newer request for the control is still on its way: the control waits for that one too.
     control.setEnabled(!m_State.Link->Waiting(&control));
 }
 
@@ -225,65 +223,4 @@ void TControlBinding::ReportRefused(const QWidget& control, const TRequest& requ
     m_State.Dialogs->Ask(TBoxKind::Error,
                          QStringLiteral("Nicht gesendet (%1):\n%2").arg(control.objectName(), reason),
                          TButtonSet::Ok);
-}
-
-void TControlBinding::DisableRulRows(const QString& msn)
-{
-    for (QWidget* first : m_State.RulFirst) {
-        for (QWidget* control = first; control;) {
-            const TBinding* binding = m_State.BindingOf(control);
-            if (binding->Arg.isEmpty())
-                break;
-            if (binding->Arg == msn)
-                control->setEnabled(false);
-            control = binding->Next;
-        }
-    }
-}
-
-void TControlBinding::UpdateRulRows()
-{
-    int row = 0;
-    for (QWidget* control = m_State.BoundFirst; control && row < RulRowCount;
-         control = m_State.BindingOf(control)->Next) {
-        const TBinding* msnField = m_State.BindingOf(control);
-        if (!msnField->IsMsn || msnField->Value.isEmpty())
-            continue;
-        const QString msn = msnField->Value;
-        for (QWidget* rowControl = m_State.RulFirst[row]; rowControl;) {
-            TBinding* binding = m_State.BindingOf(rowControl);
-            if (binding->Arg == msn) {
-                // A row control still waiting for its own answer stays off, as every waiting control.
-                EnableWhenAnswered(*rowControl);
-            } else {
-                binding->Arg = msn;
-                if (auto* label = qobject_cast<QLabel*>(rowControl)) {
-                    // A label waits for no answer: dimmed with the old number, it shows the new one plainly.
-                    label->setText(msn);
-                    label->setEnabled(true);
-                } else {
-                    if (auto* field = qobject_cast<QLineEdit*>(rowControl))
-                        TForwardingRows::FitTarget(*field, binding->Tag, msn);
-                    rowControl->setEnabled(false);
-                    m_State.Link->ReadParam(rowControl, binding->Tag, msn);
-                }
-            }
-            rowControl->setVisible(true);
-            rowControl = binding->Next;
-        }
-        ++row;
-    }
-    HideRulRows(row);
-}
-
-void TControlBinding::HideRulRows(int fromRow)
-{
-    for (int row = fromRow; row < RulRowCount; ++row) {
-        for (QWidget* rowControl = m_State.RulFirst[static_cast<size_t>(row)]; rowControl;) {
-            TBinding* binding = m_State.BindingOf(rowControl);
-            binding->Arg.clear();
-            rowControl->setVisible(false);
-            rowControl = binding->Next;
-        }
-    }
 }

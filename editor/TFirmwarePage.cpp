@@ -6,6 +6,7 @@
 #include "LinkMessages.h"
 #include "TControlBinding.h"
 #include "TDeviceRequests.h"
+#include "TForwardingRows.h"
 #include "TWindowState.h"
 #include "VexaComm.h"
 #include "XmodemFrame.h"
@@ -80,7 +81,7 @@ void TFirmwarePage::Button_FirmOnClick(QObject* sender)
     m_State.Link->SendCommand(button, button->property("tag").toInt(), QString());
     // The device restarts before its numbers are read again; until then no MSN answer rebuilds rows.
     m_State.MsnRowsEnabled = false;
-    m_Binding.HideRulRows(0);
+    m_Rows.HideAll();
     for (QWidget* control = m_State.BoundFirst; control;) {
         TBinding* binding = m_State.BindingOf(control);
         m_Binding.RequestValue(control, *binding);

@@ -13,6 +13,7 @@ class QPushButton;
 class QTabWidget;
 class QWidget;
 class TControlBinding;
+class TForwardingRows;
 struct TLinkMessage;
 struct TRequest;
 struct TWindowState;
@@ -32,9 +33,10 @@ class TFirmwarePage
 {
 public:
     // postToWindow: posts a message to the window itself, behind those already waiting.
-    TFirmwarePage(TWindowState& state, TControlBinding& binding, const TFirmwareControls& controls,
-                  std::function<void(TLinkMessage)> postToWindow)
-        : m_State(state), m_Binding(binding), m_Controls(controls), m_PostToWindow(std::move(postToWindow))
+    TFirmwarePage(TWindowState& state, TControlBinding& binding, TForwardingRows& rows,
+                  const TFirmwareControls& controls, std::function<void(TLinkMessage)> postToWindow)
+        : m_State(state), m_Binding(binding), m_Rows(rows), m_Controls(controls),
+          m_PostToWindow(std::move(postToWindow))
     {
     }
 
@@ -62,6 +64,7 @@ private:
 
     TWindowState& m_State;
     TControlBinding& m_Binding;
+    TForwardingRows& m_Rows;
     TFirmwareControls m_Controls;
     std::function<void(TLinkMessage)> m_PostToWindow;
     QString m_LastFile; // the file dialog opens at the file chosen last

@@ -96,7 +96,11 @@ TRahmen::TRahmen(QWidget* parent)
     InstallValidators();
 
     m_Handlers = std::make_unique<TFormHandlers>(HandlerTable());
-    m_Binding = std::make_unique<TControlBinding>(m_State, *m_Handlers, *m_Ui->Button_Default);
+    // The rows follow the MSN fields; they are made after the binding, which reports to them only later.
+    TMsnReports msn{[this] { m_Rows->UpdateRulRows(); },
+                    [this](const QString& oldMsn) { m_Rows->DisableRulRows(oldMsn); }};
+    m_Binding =
+        std::make_unique<TControlBinding>(m_State, *m_Handlers, *m_Ui->Button_Default, std::move(msn));
     m_Setup = std::make_unique<TSetupPage>(m_State, *m_Binding, *m_Handlers, *m_Timer_Summen);
     m_Charges = std::make_unique<TChargeRows>(m_State, *m_Binding, *m_Handlers, *m_Timer_Summen,
                                               *m_Ui->Notebook_Vexa);
@@ -104,8 +108,9 @@ TRahmen::TRahmen(QWidget* parent)
     m_Lcd = std::make_unique<TLcdReread>(m_State, *m_Timer_LCD, *m_Ui->CheckBox_LCD4, *m_Ui->CheckBox_LCD6);
     const TFirmwareControls firmware{*m_Ui->Notebook_Vexa, *m_Ui->Page_Firmware,     *m_Ui->Button_FirmUpload,
                                      *m_Ui->Button_Reset,  *m_Ui->Progress_Firmware, *m_Ui->Label_Progress};
-    m_Firmware = std::make_unique<TFirmwarePage>(
-        m_State, *m_Binding, firmware, [this](TLinkMessage message) { m_Sink->Post(std::move(message)); });
+    m_Firmware =
+        std::make_unique<TFirmwarePage>(m_State, *m_Binding, *m_Rows, firmware,
+                                        [this](TLinkMessage message) { m_Sink->Post(std::move(message)); });
     m_Focus = std::make_unique<TFocusKeeper>(*this, *m_Ui->Notebook_Vexa);
 }
 
