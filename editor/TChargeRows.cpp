@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
+#include <algorithm>
 
 namespace {
 const QString ResetQuestion = QStringLiteral(": Gebührensumme wirklich löschen?");
@@ -85,17 +86,25 @@ void TChargeRows::Edit_EinheitOnScan(QObject* sender, int key)
     }
 }
 
-void TChargeRows::WMRequestDone(QPushButton& button, const TRequest& request)
+bool TChargeRows::Owns(const QObject* control) const
 {
+    return InSumChain(control) ||
+           std::find(m_ResetButtons.begin(), m_ResetButtons.end(), control) != m_ResetButtons.end();
+}
+
+void TChargeRows::WMRequestDone(const TRequest& request)
+{
+    auto* button = static_cast<QPushButton*>(request.Sender);
+    // A reset button's one answer is that of the marker behind its writes.
     if (request.ParamTag == MarkerTag) {
-        button.setEnabled(true);
+        button->setEnabled(true);
         return;
     }
-    if (!InSumChain(&button))
+    if (!InSumChain(button))
         return;
-    m_State.BindingOf(&button)->Value = FromCp850(request.Answer);
-    ShowSum(button);
-    button.setEnabled(true);
+    m_State.BindingOf(button)->Value = FromCp850(request.Answer);
+    ShowSum(*button);
+    button->setEnabled(true);
     RestartTimer();
 }
 

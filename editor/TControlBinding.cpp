@@ -4,6 +4,7 @@
 #include "Dialogs.h"
 #include "LineFormat.h"
 #include "LinkMessages.h"
+#include "ParamTable.h"
 #include "TDeviceRequests.h"
 #include "TFormHandlers.h"
 
@@ -16,7 +17,6 @@
 
 namespace {
 
-constexpr int32_t FirstProgramItemTag = 2000;
 const QString MsnSuffix = QStringLiteral("_isMSN");
 
 QString FirstCharacter(const QString& answer)
@@ -55,7 +55,7 @@ void TControlBinding::InitComponent_OnSetupShow(QObject* sender)
 
 void TControlBinding::RequestValue(QWidget* control, const TBinding& binding)
 {
-    if (binding.Tag < FirstProgramItemTag)
+    if (binding.Tag < FirstCommandTag)
         m_State.Link->ReadParam(control, binding.Tag, QString());
     else
         m_State.Link->SendCommand(control, binding.Tag, QString());
@@ -143,12 +143,15 @@ void TControlBinding::Default_OnEnter(QObject*)
     m_DefaultButton.setDefault(true);
 }
 
-bool TControlBinding::WMRequestDone(const TRequest& request)
+bool TControlBinding::Owns(const QObject* control) const
+{
+    return m_State.BindingOf(control) != nullptr;
+}
+
+void TControlBinding::WMRequestDone(const TRequest& request)
 {
     auto* control = qobject_cast<QWidget*>(request.Sender);
     TBinding* binding = m_State.BindingOf(control);
-    if (!binding)
-        return false;
     const QString answer = FromCp850(request.Answer);
     const bool refused = request.Answer == RefusedAnswer;
     if (request.Refused)
@@ -159,35 +162,33 @@ bool TControlBinding::WMRequestDone(const TRequest& request)
             ReadBackAfterRefusal(field, *binding, request);
         else
             ShowEditAnswer(field, *binding, answer);
-        return true;
+        return;
     }
     if (auto* list = qobject_cast<QComboBox*>(control)) {
         if (refused) {
             ReadBackAfterRefusal(list, *binding, request);
-            return true;
+            return;
         }
         // An empty answer selects nothing; a digit beyond the items shows an empty list.
         list->setCurrentIndex(answer.isEmpty() ? -1 : answer[0].unicode() - u'0');
         binding->Value = FirstCharacter(answer);
         EnableWhenAnswered(*list);
-        return true;
+        return;
     }
     if (auto* box = qobject_cast<QCheckBox*>(control)) {
         if (refused) {
             ReadBackAfterRefusal(box, *binding, request);
-            return true;
+            return;
         }
         box->setChecked(answer.startsWith(u'1'));
         binding->Value = FirstCharacter(answer);
         EnableWhenAnswered(*box);
-        return true;
+        return;
     }
     if (auto* label = qobject_cast<QLabel*>(control)) {
         label->setText(answer);
         EnableWhenAnswered(*label);
-        return true;
     }
-    return false;
 }
 
 void TControlBinding::ShowEditAnswer(QWidget* control, TBinding& binding, const QString& answer)

@@ -1,6 +1,7 @@
 #pragma once
 // Binds controls to device parameters: registration, the generic handlers that send a user's change,
 // and the answers written back into the controls.
+#include "TAnswerOwner.h"
 #include "TWindowState.h"
 
 #include <QString>
@@ -20,7 +21,7 @@ struct TMsnReports
     std::function<void(const QString& oldMsn)> MsnDeparting;
 };
 
-class TControlBinding
+class TControlBinding : public TAnswerOwner
 {
 public:
     TControlBinding(TWindowState& state, TFormHandlers& handlers, QPushButton& defaultButton, TMsnReports msn)
@@ -40,8 +41,9 @@ public:
     void CheckBox_OnClick(QObject* sender);
     void Default_OnEnter(QObject* sender);
 
-    // The answer steps for fields, lists, check boxes and labels; false for any other sender.
-    bool WMRequestDone(const TRequest& request);
+    // Every bound control whose answer no page part takes: the fields, lists, check boxes and labels.
+    bool Owns(const QObject* control) const override;
+    void WMRequestDone(const TRequest& request) override;
 
     // A control that has its answer is enabled, unless a newer request for it is still on its way.
     void EnableWhenAnswered(QWidget& control);

@@ -8,7 +8,6 @@
 #include "TDeviceRequests.h"
 #include "TForwardingRows.h"
 #include "TWindowState.h"
-#include "VexaComm.h"
 #include "XmodemFrame.h"
 
 #include <QFile>
@@ -115,7 +114,7 @@ bool TFirmwarePage::Confirmed(const QPushButton& button)
     // The device would be left at its loader's question by a file the worker cannot send.
     if (!Sendable(*file))
         return false;
-    SetFirmwareFile(*file);
+    m_State.Link->SetFirmwareFile(*file);
     return true;
 }
 
@@ -123,11 +122,6 @@ void TFirmwarePage::SetButtonsEnabled(bool enabled)
 {
     m_Controls.Upload.setEnabled(enabled);
     m_Controls.Reset.setEnabled(enabled);
-}
-
-void TFirmwarePage::SetFirmwareFile(const QString& path)
-{
-    m_State.Link->Link().SetFirmwareFile(QFile::encodeName(path).toStdString());
 }
 
 bool TFirmwarePage::Owns(const QObject* control) const
@@ -205,8 +199,8 @@ void TFirmwarePage::WMFirmFile()
         }
         m_LastFile = *file;
         if (Sendable(*file)) {
-            SetFirmwareFile(*file);
-            m_State.Link->Link().Continue();
+            m_State.Link->SetFirmwareFile(*file);
+            m_State.Link->Continue();
             return;
         }
     }

@@ -1,6 +1,8 @@
 #pragma once
 // The page "Firmware": the update and the factory reset with their questions, the re-read of every
 // setting that follows them, the worker's progress, and its wish for an image file at start-up.
+#include "TAnswerOwner.h"
+
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -29,7 +31,7 @@ struct TFirmwareControls
     QLabel& Phase;
 };
 
-class TFirmwarePage
+class TFirmwarePage : public TAnswerOwner
 {
 public:
     // postToWindow: posts a message to the window itself, behind those already waiting.
@@ -47,8 +49,8 @@ public:
     void WMFirmResult(intptr_t result, intptr_t detail);
 
     // The control is one of the page's two buttons, whose answers WMRequestDone takes.
-    bool Owns(const QObject* control) const;
-    void WMRequestDone(const TRequest& request);
+    bool Owns(const QObject* control) const override;
+    void WMRequestDone(const TRequest& request) override;
 
     // What is wrong with an image file for the device's loader, in words for the user; nothing when
     // it can be sent.
@@ -60,7 +62,6 @@ private:
     // Shows what is wrong with the image file, if anything; true when it can be sent.
     bool Sendable(const QString& path);
     void SetButtonsEnabled(bool enabled);
-    void SetFirmwareFile(const QString& path);
 
     TWindowState& m_State;
     TControlBinding& m_Binding;

@@ -8,6 +8,7 @@
 
 #include "Cp850.h"
 #include "LineFormat.h"
+#include "LinkMessages.h"
 #include "RequestText.h"
 
 #include <QCheckBox>
@@ -71,6 +72,18 @@ void TForwardingRows::Button_RulAusOnClick(QObject* sender)
         }
     }
     m_State.Link->SendCommand(button, MarkerTag, QString());
+}
+
+bool TForwardingRows::Owns(const QObject* control) const
+{
+    return control == &m_AllOff;
+}
+
+void TForwardingRows::WMRequestDone(const TRequest& request)
+{
+    // The button waits for the marker behind the switch-off and the check boxes' reads.
+    if (request.ParamTag == MarkerTag)
+        m_AllOff.setEnabled(true);
 }
 
 void TForwardingRows::DisableRulRows(const QString& msn)
