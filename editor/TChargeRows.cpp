@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
+#include <algorithm>
 
 namespace {
 const QString ResetQuestion = QStringLiteral(": Gebührensumme wirklich löschen?");
@@ -22,13 +23,13 @@ void TChargeRows::Button_SummeOnSetupShow(QObject* sender)
 {
     auto* button = static_cast<QWidget*>(sender);
     m_Binding.InitComponent_OnSetupShow(button);
-    m_State.Append(m_State.SumFirst, m_State.SumLast, button, &TBinding::NextSum);
+    m_State.Append(m_SumFirst, m_SumLast, button, &TBinding::NextSum);
 }
 
 void TChargeRows::Button_SummeOnClick(QObject*)
 {
     m_SumTimer.stop();
-    for (QWidget* button = m_State.SumFirst; button; button = m_State.BindingOf(button)->NextSum)
+    for (QWidget* button = m_SumFirst; button; button = m_State.BindingOf(button)->NextSum)
         m_State.Link->ReadParam(button, m_State.BindingOf(button)->Tag, QString());
 }
 
@@ -43,7 +44,7 @@ void TChargeRows::Button_NullOnClick(QObject* sender)
     }
     m_SumTimer.stop();
     const int32_t tag = resetButton->property("tag").toInt();
-    for (QWidget* button = m_State.SumFirst; button; button = m_State.BindingOf(button)->NextSum) {
+    for (QWidget* button = m_SumFirst; button; button = m_State.BindingOf(button)->NextSum) {
         const int32_t sumTag = m_State.BindingOf(button)->Tag;
         // An empty value makes the write the parameter's reset code.
         if (sumTag == tag)
@@ -70,7 +71,7 @@ void TChargeRows::Edit_EinheitOnExit(QObject* sender)
     m_State.Values->CurrencyText = text;
     for (QLineEdit* field : m_CurrencyFields)
         field->setText(text);
-    for (QWidget* button = m_State.SumFirst; button; button = m_State.BindingOf(button)->NextSum)
+    for (QWidget* button = m_SumFirst; button; button = m_State.BindingOf(button)->NextSum)
         ShowSum(*static_cast<QPushButton*>(button));
 }
 
@@ -85,23 +86,31 @@ void TChargeRows::Edit_EinheitOnScan(QObject* sender, int key)
     }
 }
 
-void TChargeRows::WMRequestDone(QPushButton& button, const TRequest& request)
+bool TChargeRows::Owns(const QObject* control) const
 {
+    return InSumChain(control) ||
+           std::find(m_ResetButtons.begin(), m_ResetButtons.end(), control) != m_ResetButtons.end();
+}
+
+void TChargeRows::WMRequestDone(const TRequest& request)
+{
+    auto* button = static_cast<QPushButton*>(request.Sender);
+    // A reset button's one answer is that of the marker behind its writes.
     if (request.ParamTag == MarkerTag) {
-        button.setEnabled(true);
+        button->setEnabled(true);
         return;
     }
-    if (!InSumChain(&button))
+    if (!InSumChain(button))
         return;
-    m_State.BindingOf(&button)->Value = FromCp850(request.Answer);
-    ShowSum(button);
-    button.setEnabled(true);
+    m_State.BindingOf(button)->Value = FromCp850(request.Answer);
+    ShowSum(*button);
+    button->setEnabled(true);
     RestartTimer();
 }
 
 bool TChargeRows::InSumChain(const QObject* control) const
 {
-    for (QWidget* button = m_State.SumFirst; button; button = m_State.BindingOf(button)->NextSum)
+    for (QWidget* button = m_SumFirst; button; button = m_State.BindingOf(button)->NextSum)
         if (button == control)
             return true;
     return false;

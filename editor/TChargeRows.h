@@ -1,6 +1,8 @@
 #pragma once
 // The five charge rows: the sum buttons and their chain, the reset buttons, the currency fields that
 // all show the one currency text, and the periodic refresh of the sums.
+#include "TAnswerOwner.h"
+
 #include <QList>
 
 class QLineEdit;
@@ -8,17 +10,19 @@ class QObject;
 class QPushButton;
 class QTabWidget;
 class QTimer;
+class QWidget;
 class TControlBinding;
 class TFormHandlers;
 struct TRequest;
 struct TWindowState;
 
-class TChargeRows
+class TChargeRows : public TAnswerOwner
 {
 public:
     TChargeRows(TWindowState& state, TControlBinding& binding, TFormHandlers& handlers, QTimer& sumTimer,
-                QTabWidget& notebook)
-        : m_State(state), m_Binding(binding), m_Handlers(handlers), m_SumTimer(sumTimer), m_Notebook(notebook)
+                QTabWidget& notebook, QList<QPushButton*> resetButtons)
+        : m_State(state), m_Binding(binding), m_Handlers(handlers), m_SumTimer(sumTimer),
+          m_Notebook(notebook), m_ResetButtons(std::move(resetButtons))
     {
     }
 
@@ -29,8 +33,9 @@ public:
     void Edit_EinheitOnExit(QObject* sender);
     void Edit_EinheitOnScan(QObject* sender, int key);
 
-    // The answer for a push button other than the firmware page's.
-    void WMRequestDone(QPushButton& button, const TRequest& request);
+    // The sum buttons and the reset buttons.
+    bool Owns(const QObject* control) const override;
+    void WMRequestDone(const TRequest& request) override;
 
 private:
     bool InSumChain(const QObject* button) const;
@@ -42,5 +47,9 @@ private:
     TFormHandlers& m_Handlers;
     QTimer& m_SumTimer;
     QTabWidget& m_Notebook;
+    QList<QPushButton*> m_ResetButtons;
     QList<QLineEdit*> m_CurrencyFields;
+    // The sum buttons in set-up order, linked through their records' NextSum.
+    QWidget* m_SumFirst = nullptr;
+    QWidget* m_SumLast = nullptr;
 };

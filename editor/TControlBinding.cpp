@@ -4,9 +4,9 @@
 #include "Dialogs.h"
 #include "LineFormat.h"
 #include "LinkMessages.h"
+#include "ParamTable.h"
 #include "TDeviceRequests.h"
 #include "TFormHandlers.h"
-#include "TForwardingRows.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr int32_t FirstProgramItemTag = 2000;
 const QString MsnSuffix = QStringLiteral("_isMSN");
 
 QString FirstCharacter(const QString& answer)
@@ -56,7 +55,7 @@ void TControlBinding::InitComponent_OnSetupShow(QObject* sender)
 
 void TControlBinding::RequestValue(QWidget* control, const TBinding& binding)
 {
-    if (binding.Tag < FirstProgramItemTag)
+    if (binding.Tag < FirstCommandTag)
         m_State.Link->ReadParam(control, binding.Tag, QString());
     else
         m_State.Link->SendCommand(control, binding.Tag, QString());
@@ -84,7 +83,7 @@ void TControlBinding::Edit_OnExit(QObject* sender)
     field->setEnabled(false);
     m_State.Link->WriteParam(field, binding->Tag, binding->Arg, field->text());
     if (binding->IsMsn)
-        DisableRulRows(binding->Value);
+        m_Msn.MsnDeparting(binding->Value);
 }
 
 void TControlBinding::Edit_CodewortOnExit(QObject* sender)
@@ -144,12 +143,15 @@ void TControlBinding::Default_OnEnter(QObject*)
     m_DefaultButton.setDefault(true);
 }
 
-bool TControlBinding::WMRequestDone(const TRequest& request)
+bool TControlBinding::Owns(const QObject* control) const
+{
+    return m_State.BindingOf(control) != nullptr;
+}
+
+void TControlBinding::WMRequestDone(const TRequest& request)
 {
     auto* control = qobject_cast<QWidget*>(request.Sender);
     TBinding* binding = m_State.BindingOf(control);
-    if (!binding)
-        return false;
     const QString answer = FromCp850(request.Answer);
     const bool refused = request.Answer == RefusedAnswer;
     if (request.Refused)
@@ -160,35 +162,33 @@ bool TControlBinding::WMRequestDone(const TRequest& request)
             ReadBackAfterRefusal(field, *binding, request);
         else
             ShowEditAnswer(field, *binding, answer);
-        return true;
+        return;
     }
     if (auto* list = qobject_cast<QComboBox*>(control)) {
         if (refused) {
             ReadBackAfterRefusal(list, *binding, request);
-            return true;
+            return;
         }
         // An empty answer selects nothing; a digit beyond the items shows an empty list.
         list->setCurrentIndex(answer.isEmpty() ? -1 : answer[0].unicode() - u'0');
         binding->Value = FirstCharacter(answer);
         EnableWhenAnswered(*list);
-        return true;
+        return;
     }
     if (auto* box = qobject_cast<QCheckBox*>(control)) {
         if (refused) {
             ReadBackAfterRefusal(box, *binding, request);
-            return true;
+            return;
         }
         box->setChecked(answer.startsWith(u'1'));
         binding->Value = FirstCharacter(answer);
         EnableWhenAnswered(*box);
-        return true;
+        return;
     }
     if (auto* label = qobject_cast<QLabel*>(control)) {
         label->setText(answer);
         EnableWhenAnswered(*label);
-        return true;
     }
-    return false;
 }
 
 void TControlBinding::ShowEditAnswer(QWidget* control, TBinding& binding, const QString& answer)
@@ -200,13 +200,12 @@ void TControlBinding::ShowEditAnswer(QWidget* control, TBinding& binding, const 
     field->setText(answer);
     SetTextColour(*field, false);
     if (binding.IsMsn && m_State.MsnRowsEnabled)
-        UpdateRulRows();
+        m_Msn.MsnConfirmed();
     EnableWhenAnswered(*field);
 }
 
 void TControlBinding::EnableWhenAnswered(QWidget& control)
 {
-    // A newer request for the control is still on its way: the control waits for that one too.
     control.setEnabled(!m_State.Link->Waiting(&control));
 }
 
@@ -225,65 +224,4 @@ void TControlBinding::ReportRefused(const QWidget& control, const TRequest& requ
     m_State.Dialogs->Ask(TBoxKind::Error,
                          QStringLiteral("Nicht gesendet (%1):\n%2").arg(control.objectName(), reason),
                          TButtonSet::Ok);
-}
-
-void TControlBinding::DisableRulRows(const QString& msn)
-{
-    for (QWidget* first : m_State.RulFirst) {
-        for (QWidget* control = first; control;) {
-            const TBinding* binding = m_State.BindingOf(control);
-            if (binding->Arg.isEmpty())
-                break;
-            if (binding->Arg == msn)
-                control->setEnabled(false);
-            control = binding->Next;
-        }
-    }
-}
-
-void TControlBinding::UpdateRulRows()
-{
-    int row = 0;
-    for (QWidget* control = m_State.BoundFirst; control && row < RulRowCount;
-         control = m_State.BindingOf(control)->Next) {
-        const TBinding* msnField = m_State.BindingOf(control);
-        if (!msnField->IsMsn || msnField->Value.isEmpty())
-            continue;
-        const QString msn = msnField->Value;
-        for (QWidget* rowControl = m_State.RulFirst[row]; rowControl;) {
-            TBinding* binding = m_State.BindingOf(rowControl);
-            if (binding->Arg == msn) {
-                // A row control still waiting for its own answer stays off, as every waiting control.
-                EnableWhenAnswered(*rowControl);
-            } else {
-                binding->Arg = msn;
-                if (auto* label = qobject_cast<QLabel*>(rowControl)) {
-                    // A label waits for no answer: dimmed with the old number, it shows the new one plainly.
-                    label->setText(msn);
-                    label->setEnabled(true);
-                } else {
-                    if (auto* field = qobject_cast<QLineEdit*>(rowControl))
-                        TForwardingRows::FitTarget(*field, binding->Tag, msn);
-                    rowControl->setEnabled(false);
-                    m_State.Link->ReadParam(rowControl, binding->Tag, msn);
-                }
-            }
-            rowControl->setVisible(true);
-            rowControl = binding->Next;
-        }
-        ++row;
-    }
-    HideRulRows(row);
-}
-
-void TControlBinding::HideRulRows(int fromRow)
-{
-    for (int row = fromRow; row < RulRowCount; ++row) {
-        for (QWidget* rowControl = m_State.RulFirst[static_cast<size_t>(row)]; rowControl;) {
-            TBinding* binding = m_State.BindingOf(rowControl);
-            binding->Arg.clear();
-            rowControl->setVisible(false);
-            rowControl = binding->Next;
-        }
-    }
 }

@@ -1,20 +1,31 @@
 #pragma once
 // Binds controls to device parameters: registration, the generic handlers that send a user's change,
-// the answers written back into the controls, and the forwarding rows that follow the MSN fields.
+// and the answers written back into the controls.
+#include "TAnswerOwner.h"
 #include "TWindowState.h"
 
 #include <QString>
+#include <functional>
 
 class QLineEdit;
 class QPushButton;
 class TFormHandlers;
 struct TRequest;
 
-class TControlBinding
+// What the binding tells about the MSN fields, for whoever follows the numbers.
+struct TMsnReports
+{
+    // The device confirmed an MSN field's value.
+    std::function<void()> MsnConfirmed;
+    // An MSN field's change is on its way: its old number is about to go.
+    std::function<void(const QString& oldMsn)> MsnDeparting;
+};
+
+class TControlBinding : public TAnswerOwner
 {
 public:
-    TControlBinding(TWindowState& state, TFormHandlers& handlers, QPushButton& defaultButton)
-        : m_State(state), m_Handlers(handlers), m_DefaultButton(defaultButton)
+    TControlBinding(TWindowState& state, TFormHandlers& handlers, QPushButton& defaultButton, TMsnReports msn)
+        : m_State(state), m_Handlers(handlers), m_DefaultButton(defaultButton), m_Msn(std::move(msn))
     {
     }
 
@@ -30,13 +41,12 @@ public:
     void CheckBox_OnClick(QObject* sender);
     void Default_OnEnter(QObject* sender);
 
-    // The answer steps for fields, lists, check boxes and labels; false for any other sender.
-    bool WMRequestDone(const TRequest& request);
+    // Every bound control whose answer no page part takes: the fields, lists, check boxes and labels.
+    bool Owns(const QObject* control) const override;
+    void WMRequestDone(const TRequest& request) override;
 
-    void DisableRulRows(const QString& msn);
-    void UpdateRulRows();
-    // Empties and hides the forwarding rows from fromRow (0-based) on.
-    void HideRulRows(int fromRow);
+    // A control that has its answer is enabled, unless a newer request for it is still on its way.
+    void EnableWhenAnswered(QWidget& control);
 
 private:
     // The record of an enabled field whose text differs from its confirmed value; nothing otherwise.
@@ -45,10 +55,10 @@ private:
     void ReportRefused(const QWidget& control, const TRequest& request);
     // After a refused write the device's own value is read back; a refused read leaves the control off.
     void ReadBackAfterRefusal(QWidget* control, const TBinding& binding, const TRequest& request);
-    void EnableWhenAnswered(QWidget& control);
     void ShowEditAnswer(QWidget* field, TBinding& binding, const QString& answer);
 
     TWindowState& m_State;
     TFormHandlers& m_Handlers;
     QPushButton& m_DefaultButton;
+    TMsnReports m_Msn;
 };

@@ -1,7 +1,10 @@
 #include "TDeviceRequests.h"
 
 #include "Cp850.h"
+#include "ParamTable.h"
 #include "VexaComm.h"
+
+#include <QFile>
 
 namespace {
 // The fields take only what code page 850 carries. Should a text get past them all the same, a NUL in
@@ -31,6 +34,24 @@ void TDeviceRequests::SendCommand(QObject* sender, int32_t tag, const QString& a
 {
     m_Link.SendCommand(sender, tag, Wire(arg));
     Queued(sender, true);
+}
+
+QStringList TDeviceRequests::Rates() const
+{
+    QStringList rates;
+    for (uint32_t index = m_Link.MinRateIndex(); index <= m_Link.MaxRateIndex(); ++index)
+        rates << QString::number(RateTable[index]);
+    return rates;
+}
+
+void TDeviceRequests::SetFirmwareFile(const QString& path)
+{
+    m_Link.SetFirmwareFile(QFile::encodeName(path).toStdString());
+}
+
+void TDeviceRequests::Continue()
+{
+    m_Link.Continue();
 }
 
 void TDeviceRequests::Queued(const QObject* sender, bool queued)

@@ -3,6 +3,7 @@
 // here, so the window's parts never see a byte string. It also counts the requests each control still
 // waits for.
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <unordered_map>
 
@@ -24,7 +25,12 @@ public:
     // Whether a request queued for sender is still unanswered (or was dropped with Ignore).
     bool Waiting(const QObject* sender) const;
 
-    TVexaComm& Link() { return m_Link; }
+    // The rates the link can switch the line to, lowest first, as the rate list shows them.
+    QStringList Rates() const;
+    // The image file the device's loader is given; set before the upload is asked for.
+    void SetFirmwareFile(const QString& path);
+    // Lets the worker that waits for the user's answer go on.
+    void Continue();
 
 private:
     void Queued(const QObject* sender, bool queued);

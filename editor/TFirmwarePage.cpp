@@ -6,8 +6,8 @@
 #include "LinkMessages.h"
 #include "TControlBinding.h"
 #include "TDeviceRequests.h"
+#include "TForwardingRows.h"
 #include "TWindowState.h"
-#include "VexaComm.h"
 #include "XmodemFrame.h"
 
 #include <QFile>
@@ -80,7 +80,7 @@ void TFirmwarePage::Button_FirmOnClick(QObject* sender)
     m_State.Link->SendCommand(button, button->property("tag").toInt(), QString());
     // The device restarts before its numbers are read again; until then no MSN answer rebuilds rows.
     m_State.MsnRowsEnabled = false;
-    m_Binding.HideRulRows(0);
+    m_Rows.HideAll();
     for (QWidget* control = m_State.BoundFirst; control;) {
         TBinding* binding = m_State.BindingOf(control);
         m_Binding.RequestValue(control, *binding);
@@ -114,7 +114,7 @@ bool TFirmwarePage::Confirmed(const QPushButton& button)
     // The device would be left at its loader's question by a file the worker cannot send.
     if (!Sendable(*file))
         return false;
-    SetFirmwareFile(*file);
+    m_State.Link->SetFirmwareFile(*file);
     return true;
 }
 
@@ -122,11 +122,6 @@ void TFirmwarePage::SetButtonsEnabled(bool enabled)
 {
     m_Controls.Upload.setEnabled(enabled);
     m_Controls.Reset.setEnabled(enabled);
-}
-
-void TFirmwarePage::SetFirmwareFile(const QString& path)
-{
-    m_State.Link->Link().SetFirmwareFile(QFile::encodeName(path).toStdString());
 }
 
 bool TFirmwarePage::Owns(const QObject* control) const
@@ -204,8 +199,8 @@ void TFirmwarePage::WMFirmFile()
         }
         m_LastFile = *file;
         if (Sendable(*file)) {
-            SetFirmwareFile(*file);
-            m_State.Link->Link().Continue();
+            m_State.Link->SetFirmwareFile(*file);
+            m_State.Link->Continue();
             return;
         }
     }

@@ -1,6 +1,8 @@
 #pragma once
 // The page "Firmware": the update and the factory reset with their questions, the re-read of every
 // setting that follows them, the worker's progress, and its wish for an image file at start-up.
+#include "TAnswerOwner.h"
+
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -13,6 +15,7 @@ class QPushButton;
 class QTabWidget;
 class QWidget;
 class TControlBinding;
+class TForwardingRows;
 struct TLinkMessage;
 struct TRequest;
 struct TWindowState;
@@ -28,13 +31,14 @@ struct TFirmwareControls
     QLabel& Phase;
 };
 
-class TFirmwarePage
+class TFirmwarePage : public TAnswerOwner
 {
 public:
     // postToWindow: posts a message to the window itself, behind those already waiting.
-    TFirmwarePage(TWindowState& state, TControlBinding& binding, const TFirmwareControls& controls,
-                  std::function<void(TLinkMessage)> postToWindow)
-        : m_State(state), m_Binding(binding), m_Controls(controls), m_PostToWindow(std::move(postToWindow))
+    TFirmwarePage(TWindowState& state, TControlBinding& binding, TForwardingRows& rows,
+                  const TFirmwareControls& controls, std::function<void(TLinkMessage)> postToWindow)
+        : m_State(state), m_Binding(binding), m_Rows(rows), m_Controls(controls),
+          m_PostToWindow(std::move(postToWindow))
     {
     }
 
@@ -45,8 +49,8 @@ public:
     void WMFirmResult(intptr_t result, intptr_t detail);
 
     // The control is one of the page's two buttons, whose answers WMRequestDone takes.
-    bool Owns(const QObject* control) const;
-    void WMRequestDone(const TRequest& request);
+    bool Owns(const QObject* control) const override;
+    void WMRequestDone(const TRequest& request) override;
 
     // What is wrong with an image file for the device's loader, in words for the user; nothing when
     // it can be sent.
@@ -58,10 +62,10 @@ private:
     // Shows what is wrong with the image file, if anything; true when it can be sent.
     bool Sendable(const QString& path);
     void SetButtonsEnabled(bool enabled);
-    void SetFirmwareFile(const QString& path);
 
     TWindowState& m_State;
     TControlBinding& m_Binding;
+    TForwardingRows& m_Rows;
     TFirmwareControls m_Controls;
     std::function<void(TLinkMessage)> m_PostToWindow;
     QString m_LastFile; // the file dialog opens at the file chosen last

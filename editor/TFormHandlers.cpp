@@ -23,50 +23,63 @@ struct THandlerSet
     std::vector<TSetEntry> Entries;
 };
 
-// The fixed handler combinations the form names with one word.
+// The form names a fixed handler combination by its letters; each set in words.
+constexpr const char* ParamField = "P";     // a field bound to a device parameter
+constexpr const char* CodeWordField = "PC"; // the code word, written twice
+constexpr const char* RowField = "PR";      // a field of a forwarding row
+constexpr const char* ParamList = "L";      // a list bound to a device parameter
+constexpr const char* ParamBox = "K";       // a check box bound to a device parameter
+constexpr const char* RowBox = "KR";        // a check box of a forwarding row
+constexpr const char* ShownValue = "I";     // a label that only shows what the device says
+constexpr const char* RowLabel = "R";       // the MSN label of a forwarding row
+constexpr const char* CurrencyField = "U";  // a currency field of the charge rows
+constexpr const char* SumButton = "S";      // a charge-sum button
+constexpr const char* ResetButton = "N";    // a charge reset button
+
+// The fixed handler combinations.
 const std::array<THandlerSet, 11>& HandlerSets()
 {
     using E = TFormEvent;
     static const std::array<THandlerSet, 11> sets = {{
-        {"P",
+        {ParamField,
          {{E::OnChange, "Edit_OnChange"},
           {E::OnEnter, "Default_OnEnter"},
           {E::OnExit, "Edit_OnExit"},
           {E::OnScan, "Edit_OnScan"},
           {E::OnSetupShow, "InitComponent_OnSetupShow"}}},
-        {"PC",
+        {CodeWordField,
          {{E::OnChange, "Edit_OnChange"},
           {E::OnEnter, "Default_OnEnter"},
           {E::OnExit, "Edit_CodewortOnExit"},
           {E::OnScan, "Edit_OnScan"},
           {E::OnSetupShow, "InitComponent_OnSetupShow"}}},
-        {"PR",
+        {RowField,
          {{E::OnChange, "Edit_OnChange"},
           {E::OnEnter, "Default_OnEnter"},
           {E::OnExit, "Edit_OnExit"},
           {E::OnScan, "Edit_OnScan"},
           {E::OnSetupShow, "RulComponent_OnSetupShow"}}},
-        {"L",
+        {ParamList,
          {{E::OnEnter, "Default_OnEnter"},
           {E::OnItemSelect, "Combo_OnItemSelect"},
           {E::OnSetupShow, "InitComponent_OnSetupShow"}}},
-        {"K",
+        {ParamBox,
          {{E::OnClick, "CheckBox_OnClick"},
           {E::OnEnter, "Default_OnEnter"},
           {E::OnSetupShow, "InitComponent_OnSetupShow"}}},
-        {"KR",
+        {RowBox,
          {{E::OnClick, "CheckBox_OnClick"},
           {E::OnEnter, "Default_OnEnter"},
           {E::OnSetupShow, "RulComponent_OnSetupShow"}}},
-        {"I", {{E::OnSetupShow, "InitComponent_OnSetupShow"}}},
-        {"R", {{E::OnSetupShow, "RulComponent_OnSetupShow"}}},
-        {"U",
+        {ShownValue, {{E::OnSetupShow, "InitComponent_OnSetupShow"}}},
+        {RowLabel, {{E::OnSetupShow, "RulComponent_OnSetupShow"}}},
+        {CurrencyField,
          {{E::OnEnter, "Default_OnEnter"},
           {E::OnExit, "Edit_EinheitOnExit"},
           {E::OnScan, "Edit_EinheitOnScan"},
           {E::OnSetupShow, "Edit_EinheitOnSetupShow"}}},
-        {"S", {{E::OnClick, "Button_SummeOnClick"}, {E::OnSetupShow, "Button_SummeOnSetupShow"}}},
-        {"N", {{E::OnClick, "Button_NullOnClick"}}},
+        {SumButton, {{E::OnClick, "Button_SummeOnClick"}, {E::OnSetupShow, "Button_SummeOnSetupShow"}}},
+        {ResetButton, {{E::OnClick, "Button_NullOnClick"}}},
     }};
     return sets;
 }

@@ -8,53 +8,20 @@
 
 #include "Cp850.h"
 #include "LineFormat.h"
+#include "LinkMessages.h"
 #include "RequestText.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 
 namespace {
 const QString AllOffQuestion = QStringLiteral("Alle Rufumleitungen ausschalten?");
-} // namespace
 
-void TForwardingRows::RulComponent_OnSetupShow(QObject* sender)
-{
-    auto* control = static_cast<QWidget*>(sender);
-    m_Binding.BindControl(control);
-    // The row number is the last character of the control's name.
-    const int row = control->objectName().back().unicode() - u'1';
-    if (row < 0 || row >= RulRowCount)
-        return;
-    control->setVisible(false);
-    const auto index = static_cast<size_t>(row);
-    m_State.Append(m_State.RulFirst[index], m_State.RulLast[index], control, &TBinding::Next);
-}
-
-void TForwardingRows::Button_RulAusOnClick(QObject* sender)
-{
-    auto* button = static_cast<QPushButton*>(sender);
-    button->setEnabled(false);
-    if (m_State.Dialogs->Ask(TBoxKind::Confirm, AllOffQuestion, TButtonSet::OkCancel) != TButton::Ok) {
-        button->setEnabled(true);
-        return;
-    }
-    // No parameter code and an empty value: the write is the bare "all off" code.
-    m_State.Link->WriteParam(button, button->property("tag").toInt(), QString(), QString());
-    for (QWidget* first : m_State.RulFirst) {
-        for (QWidget* control = first; control; control = m_State.BindingOf(control)->Next) {
-            const TBinding* binding = m_State.BindingOf(control);
-            if (qobject_cast<QCheckBox*>(control) && !binding->Arg.isEmpty()) {
-                m_State.Link->ReadParam(control, binding->Tag, binding->Arg);
-                control->setEnabled(false);
-            }
-        }
-    }
-    m_State.Link->SendCommand(button, MarkerTag, QString());
-}
-
-void TForwardingRows::FitTarget(QLineEdit& field, int32_t tag, const QString& msn)
+// A target field takes only as many digits as fit, with its row's MSN, into one command line.
+void FitTarget(QLineEdit& field, int32_t tag, const QString& msn)
 {
     // The write with an empty target is the fixed part of the line; the target adds to it.
     const auto fixed = static_cast<int>(WriteParamText(tag, ToCp850(msn).value_or(msn.toStdString()), {})
@@ -69,4 +36,113 @@ void TForwardingRows::FitTarget(QLineEdit& field, int32_t tag, const QString& ms
     else
         field.setValidator(new QRegularExpressionValidator(pattern, &field));
     field.setToolTip(QStringLiteral("Ziel der Umleitung (höchstens %1 Ziffern)").arg(digits));
+}
+} // namespace
+
+void TForwardingRows::RulComponent_OnSetupShow(QObject* sender)
+{
+    auto* control = static_cast<QWidget*>(sender);
+    m_Binding.BindControl(control);
+    // The row number is the last character of the control's name.
+    const int row = control->objectName().back().unicode() - u'1';
+    if (row < 0 || row >= RulRowCount)
+        return;
+    control->setVisible(false);
+    const auto index = static_cast<size_t>(row);
+    m_State.Append(m_RulFirst[index], m_RulLast[index], control, &TBinding::Next);
+}
+
+void TForwardingRows::Button_RulAusOnClick(QObject* sender)
+{
+    auto* button = static_cast<QPushButton*>(sender);
+    button->setEnabled(false);
+    if (m_State.Dialogs->Ask(TBoxKind::Confirm, AllOffQuestion, TButtonSet::OkCancel) != TButton::Ok) {
+        button->setEnabled(true);
+        return;
+    }
+    // No parameter code and an empty value: the write is the bare "all off" code.
+    m_State.Link->WriteParam(button, button->property("tag").toInt(), QString(), QString());
+    for (QWidget* first : m_RulFirst) {
+        for (QWidget* control = first; control; control = m_State.BindingOf(control)->Next) {
+            const TBinding* binding = m_State.BindingOf(control);
+            if (qobject_cast<QCheckBox*>(control) && !binding->Arg.isEmpty()) {
+                m_State.Link->ReadParam(control, binding->Tag, binding->Arg);
+                control->setEnabled(false);
+            }
+        }
+    }
+    m_State.Link->SendCommand(button, MarkerTag, QString());
+}
+
+bool TForwardingRows::Owns(const QObject* control) const
+{
+    return control == &m_AllOff;
+}
+
+void TForwardingRows::WMRequestDone(const TRequest& request)
+{
+    // The button waits for the marker behind the switch-off and the check boxes' reads.
+    if (request.ParamTag == MarkerTag)
+        m_AllOff.setEnabled(true);
+}
+
+void TForwardingRows::DisableRulRows(const QString& msn)
+{
+    for (QWidget* first : m_RulFirst) {
+        for (QWidget* control = first; control;) {
+            const TBinding* binding = m_State.BindingOf(control);
+            if (binding->Arg.isEmpty())
+                break;
+            if (binding->Arg == msn)
+                control->setEnabled(false);
+            control = binding->Next;
+        }
+    }
+}
+
+void TForwardingRows::UpdateRulRows()
+{
+    int row = 0;
+    for (QWidget* control = m_State.BoundFirst; control && row < RulRowCount;
+         control = m_State.BindingOf(control)->Next) {
+        const TBinding* msnField = m_State.BindingOf(control);
+        if (!msnField->IsMsn || msnField->Value.isEmpty())
+            continue;
+        const QString msn = msnField->Value;
+        for (QWidget* rowControl = m_RulFirst[static_cast<size_t>(row)]; rowControl;) {
+            TBinding* binding = m_State.BindingOf(rowControl);
+            if (binding->Arg == msn) {
+                // A row control still waiting for its own answer stays off, as every waiting control.
+                m_Binding.EnableWhenAnswered(*rowControl);
+            } else {
+                binding->Arg = msn;
+                if (auto* label = qobject_cast<QLabel*>(rowControl)) {
+                    // A label waits for no answer: dimmed with the old number, it shows the new one plainly.
+                    label->setText(msn);
+                    label->setEnabled(true);
+                } else {
+                    if (auto* field = qobject_cast<QLineEdit*>(rowControl))
+                        FitTarget(*field, binding->Tag, msn);
+                    rowControl->setEnabled(false);
+                    m_State.Link->ReadParam(rowControl, binding->Tag, msn);
+                }
+            }
+            rowControl->setVisible(true);
+            rowControl = binding->Next;
+        }
+        ++row;
+    }
+    HideFrom(row);
+}
+
+void TForwardingRows::HideFrom(int fromRow)
+{
+    for (int row = fromRow; row < RulRowCount; ++row) {
+        for (QWidget* rowControl = m_RulFirst[static_cast<size_t>(row)]; rowControl;) {
+            TBinding* binding = m_State.BindingOf(rowControl);
+            binding->Arg.clear();
+            rowControl->setVisible(false);
+            rowControl = binding->Next;
+        }
+    }
 }

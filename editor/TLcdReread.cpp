@@ -2,19 +2,24 @@
 
 #include "LineFormat.h"
 #include "LinkMessages.h"
+#include "TControlBinding.h"
 #include "TDeviceRequests.h"
 #include "TWindowState.h"
 
 #include <QCheckBox>
 #include <QTimer>
 
-void TLcdReread::AnswerTaken(const TRequest& request)
+bool TLcdReread::Owns(const QObject* control) const
 {
-    auto* box = qobject_cast<QCheckBox*>(request.Sender);
-    const bool pairOption = box == &m_Lcd4 || box == &m_Lcd6;
+    return control == &m_Lcd4 || control == &m_Lcd6;
+}
+
+void TLcdReread::WMRequestDone(const TRequest& request)
+{
+    m_Binding.WMRequestDone(request);
+    const QCheckBox& box = request.Sender == &m_Lcd4 ? m_Lcd4 : m_Lcd6;
     // Only a write starts it; the re-read's own answers must not start the timer again.
-    if (pairOption && box->isChecked() && request.Answer != RefusedAnswer &&
-        request.Kind == TRequestKind::Write) {
+    if (box.isChecked() && request.Answer != RefusedAnswer && request.Kind == TRequestKind::Write) {
         m_Timer.stop();
         m_Timer.start();
     }

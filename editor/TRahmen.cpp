@@ -4,6 +4,7 @@
 #include "ParamTable.h"
 #include "SettingsFile.h"
 #include "StartupValues.h"
+#include "TAnswerOwner.h"
 #include "TChargeRows.h"
 #include "TControlBinding.h"
 #include "TDeviceRequests.h"
@@ -96,17 +97,28 @@ TRahmen::TRahmen(QWidget* parent)
     InstallValidators();
 
     m_Handlers = std::make_unique<TFormHandlers>(HandlerTable());
-    m_Binding = std::make_unique<TControlBinding>(m_State, *m_Handlers, *m_Ui->Button_Default);
-    m_Setup = std::make_unique<TSetupPage>(m_State, *m_Binding, *m_Handlers, *m_Timer_Summen);
-    m_Charges = std::make_unique<TChargeRows>(m_State, *m_Binding, *m_Handlers, *m_Timer_Summen,
-                                              *m_Ui->Notebook_Vexa);
-    m_Rows = std::make_unique<TForwardingRows>(m_State, *m_Binding);
-    m_Lcd = std::make_unique<TLcdReread>(m_State, *m_Timer_LCD, *m_Ui->CheckBox_LCD4, *m_Ui->CheckBox_LCD6);
+    // The rows follow the MSN fields; they are made after the binding, which reports to them only later.
+    TMsnReports msn{[this] { m_Rows->UpdateRulRows(); },
+                    [this](const QString& oldMsn) { m_Rows->DisableRulRows(oldMsn); }};
+    m_Binding =
+        std::make_unique<TControlBinding>(m_State, *m_Handlers, *m_Ui->Button_Default, std::move(msn));
+    m_Setup = std::make_unique<TSetupPage>(m_State, *m_Binding, *m_Handlers, *m_Timer_Summen,
+                                           *m_Ui->Combo_BaudRate);
+    m_Charges = std::make_unique<TChargeRows>(
+        m_State, *m_Binding, *m_Handlers, *m_Timer_Summen, *m_Ui->Notebook_Vexa,
+        QList<QPushButton*>{m_Ui->Button_AnlageNull, m_Ui->Button_Port1Null, m_Ui->Button_Port2Null,
+                            m_Ui->Button_Port3Null, m_Ui->Button_Port4Null});
+    m_Rows = std::make_unique<TForwardingRows>(m_State, *m_Binding, *m_Ui->Button_RulAus);
+    m_Lcd = std::make_unique<TLcdReread>(m_State, *m_Binding, *m_Timer_LCD, *m_Ui->CheckBox_LCD4,
+                                         *m_Ui->CheckBox_LCD6);
     const TFirmwareControls firmware{*m_Ui->Notebook_Vexa, *m_Ui->Page_Firmware,     *m_Ui->Button_FirmUpload,
                                      *m_Ui->Button_Reset,  *m_Ui->Progress_Firmware, *m_Ui->Label_Progress};
-    m_Firmware = std::make_unique<TFirmwarePage>(
-        m_State, *m_Binding, firmware, [this](TLinkMessage message) { m_Sink->Post(std::move(message)); });
+    m_Firmware =
+        std::make_unique<TFirmwarePage>(m_State, *m_Binding, *m_Rows, firmware,
+                                        [this](TLinkMessage message) { m_Sink->Post(std::move(message)); });
     m_Focus = std::make_unique<TFocusKeeper>(*this, *m_Ui->Notebook_Vexa);
+    m_AnswerOwners = {m_Setup.get(), m_Firmware.get(), m_Charges.get(),
+                      m_Rows.get(),  m_Lcd.get(),      m_Binding.get()};
 }
 
 TRahmen::~TRahmen() = default;
@@ -245,7 +257,7 @@ void TRahmen::HandleLinkMessage(TLinkMessage& message)
             WMRequestDone(*message.Request);
         break; // the record goes with the event
     case WM_BAUDRATE:
-        m_Setup->WMBaudRate(m_Ui->Combo_BaudRate, static_cast<uint32_t>(message.Mp1));
+        m_Setup->WMBaudRate(static_cast<uint32_t>(message.Mp1));
         break;
     case WM_LINKERROR:
         WMLinkError(message.Mp1, message.Sender);
@@ -274,15 +286,17 @@ void TRahmen::WMRequestDone(const TRequest& request)
     if (control == this) {
         m_Ui->Notebook_Vexa->setCurrentWidget(m_Ui->Page_Setup);
         m_Ui->Notebook_Vexa->setEnabled(true);
-    } else if (control == m_Ui->Combo_BaudRate) {
-        m_Ui->Combo_BaudRate->setEnabled(true);
-    } else if (m_Firmware->Owns(control)) {
-        m_Firmware->WMRequestDone(request);
-    } else if (auto* button = qobject_cast<QPushButton*>(control)) {
-        m_Charges->WMRequestDone(*button, request);
-    } else if (m_Binding->WMRequestDone(request)) {
-        m_Lcd->AnswerTaken(request);
+    } else if (TAnswerOwner* owner = AnswerOwner(control)) {
+        owner->WMRequestDone(request);
     }
+}
+
+TAnswerOwner* TRahmen::AnswerOwner(const QObject* control) const
+{
+    for (TAnswerOwner* owner : m_AnswerOwners)
+        if (owner->Owns(control))
+            return owner;
+    return nullptr;
 }
 
 void TRahmen::WMLinkError(intptr_t kind, const QObject* control)
@@ -309,16 +323,16 @@ void TRahmen::WMLinkError(intptr_t kind, const QObject* control)
 void TRahmen::WMLamp(intptr_t state)
 {
     switch (state) {
-    case 0:
+    case LampOff:
         m_Ui->Led_Vexa->setLedCondition(false);
         break;
-    case 1:
+    case LampOn:
         m_Ui->Led_Vexa->setLedCondition(true);
         break;
-    case 2:
+    case LampGreen:
         m_Ui->Led_Vexa->setLedColor(TLed::lcGreen);
         break;
-    case 3:
+    case LampRed:
         m_Ui->Led_Vexa->setLedColor(TLed::lcRed);
         break;
     default:

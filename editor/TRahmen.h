@@ -5,10 +5,12 @@
 #include "TWindowState.h"
 
 #include <QDialog>
+#include <array>
 #include <functional>
 #include <memory>
 
 class QTimer;
+class TAnswerOwner;
 class TChargeRows;
 class TControlBinding;
 class TDeviceRequests;
@@ -45,6 +47,10 @@ public:
     // Every handler the form names that the window does not have, and every tag the link does not
     // know; empty for a sound form.
     QStringList FormFaults() const;
+
+    // The part that takes the answers to the requests control sends; nothing for the window itself,
+    // which takes its own, and for a control no part owns.
+    TAnswerOwner* AnswerOwner(const QObject* control) const;
 
     // Makes the link, queues the start requests and registers every control. settingsPath is where the
     // close writes the start-up values back.
@@ -85,6 +91,8 @@ private:
     std::unique_ptr<TMessageSink> m_Sink;
     std::unique_ptr<TVexaComm> m_Link;
     std::unique_ptr<TDeviceRequests> m_Requests;
+    // Asked in this order: the page parts first, the binding, which takes every other bound control, last.
+    std::array<TAnswerOwner*, 6> m_AnswerOwners{};
     QString m_SettingsPath;
     bool m_Shown = false;
 };

@@ -5,7 +5,6 @@
 #include "TControlBinding.h"
 #include "TDeviceRequests.h"
 #include "TFormHandlers.h"
-#include "VexaComm.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -28,11 +27,9 @@ void TSetupPage::Combo_BaudRateOnSetupShow(QObject* sender)
 {
     auto* list = static_cast<QComboBox*>(sender);
     m_Binding.BindControl(list);
-    const TVexaComm& link = m_State.Link->Link();
     // Filling the list is no choice of the user's: it must not ask for a rate change.
     const QSignalBlocker quiet(list);
-    for (uint32_t index = link.MinRateIndex(); index <= link.MaxRateIndex(); ++index)
-        list->addItem(QString::number(RateTable[index]));
+    list->addItems(m_State.Link->Rates());
     list->setCurrentIndex(-1);
 }
 
@@ -46,17 +43,26 @@ void TSetupPage::Combo_BaudRateOnItemSelect(QObject* sender, int index)
     list->setEnabled(false);
 }
 
-void TSetupPage::WMBaudRate(QObject* rateList, uint32_t rate)
+void TSetupPage::WMBaudRate(uint32_t rate)
 {
     m_State.CurrentBaud = rate;
-    auto* list = static_cast<QComboBox*>(rateList);
-    const int item = list->findText(QString::number(rate), Qt::MatchExactly);
-    TBinding* binding = m_State.BindingOf(list);
+    const int item = m_RateList.findText(QString::number(rate), Qt::MatchExactly);
+    TBinding* binding = m_State.BindingOf(&m_RateList);
     if (item < 0 || !binding)
         return;
     // The value first: the selection below raises the item-select handler, which must find no change.
-    binding->Value = list->itemText(item);
-    list->setCurrentIndex(item);
+    binding->Value = m_RateList.itemText(item);
+    m_RateList.setCurrentIndex(item);
+}
+
+bool TSetupPage::Owns(const QObject* control) const
+{
+    return control == &m_RateList;
+}
+
+void TSetupPage::WMRequestDone(const TRequest&)
+{
+    m_RateList.setEnabled(true);
 }
 
 void TSetupPage::Combo_DlgSpracheOnSetupShow(QObject* sender)

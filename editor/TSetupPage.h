@@ -1,19 +1,24 @@
 #pragma once
 // The page "Setup": the serial device and its rate, the refresh period of the charge sums, and the
 // hidden dialog-language list that only keeps its setting.
+#include "TAnswerOwner.h"
+
 #include <cstdint>
 
+class QComboBox;
 class QObject;
 class QTimer;
 class TControlBinding;
 class TFormHandlers;
+struct TRequest;
 struct TWindowState;
 
-class TSetupPage
+class TSetupPage : public TAnswerOwner
 {
 public:
-    TSetupPage(TWindowState& state, TControlBinding& binding, TFormHandlers& handlers, QTimer& sumTimer)
-        : m_State(state), m_Binding(binding), m_Handlers(handlers), m_SumTimer(sumTimer)
+    TSetupPage(TWindowState& state, TControlBinding& binding, TFormHandlers& handlers, QTimer& sumTimer,
+               QComboBox& rateList)
+        : m_State(state), m_Binding(binding), m_Handlers(handlers), m_SumTimer(sumTimer), m_RateList(rateList)
     {
     }
 
@@ -25,11 +30,16 @@ public:
     void Combo_RefreshOnSetupShow(QObject* sender);
     void Combo_RefreshOnItemSelect(QObject* sender, int index);
 
-    void WMBaudRate(QObject* rateList, uint32_t rate);
+    void WMBaudRate(uint32_t rate);
+
+    // The rate list: its answer is the end of a rate change.
+    bool Owns(const QObject* control) const override;
+    void WMRequestDone(const TRequest& request) override;
 
 private:
     TWindowState& m_State;
     TControlBinding& m_Binding;
     TFormHandlers& m_Handlers;
     QTimer& m_SumTimer;
+    QComboBox& m_RateList;
 };

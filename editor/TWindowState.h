@@ -1,9 +1,8 @@
 #pragma once
-// What the window's parts share: the binding record of each bound control, the chains that order the
+// What the window's parts share: the binding record of each bound control, the chain of the bound
 // controls, and the few flags of the window. Everything here lives on the window thread.
 #include <QString>
 #include <QWidget>
-#include <array>
 #include <cstdint>
 #include <unordered_map>
 
@@ -21,7 +20,6 @@ struct TBinding
     QString Arg;   // placed after the parameter code in every request; a forwarding row's MSN
 };
 
-inline constexpr int RulRowCount = 5;
 // The tag of a bare "AT" sent only so that its answer marks the end of the requests before it.
 inline constexpr int32_t MarkerTag = 0;
 
@@ -34,10 +32,6 @@ struct TWindowState
     std::unordered_map<const QObject*, TBinding> Bindings;
     QWidget* BoundFirst = nullptr;
     QWidget* BoundLast = nullptr;
-    QWidget* SumFirst = nullptr;
-    QWidget* SumLast = nullptr;
-    std::array<QWidget*, RulRowCount> RulFirst{};
-    std::array<QWidget*, RulRowCount> RulLast{};
     bool MsnRowsEnabled = true;
     uint32_t CurrentBaud = 0;
 

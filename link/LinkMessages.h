@@ -51,6 +51,15 @@ enum TFirmPhase : intptr_t
     FirmRestart = 3
 };
 
+// The first parameter of WM_LAMP: the lamp lit or dark, or its colour while a firmware image is sent.
+enum TLampState : intptr_t
+{
+    LampOff = 0,
+    LampOn = 1,
+    LampGreen = 2,
+    LampRed = 3
+};
+
 // The first parameter of WM_FIRMRESULT, posted at the end of every upload: how it ended. Only a done
 // upload left the device with the new firmware.
 enum TUploadResult : intptr_t

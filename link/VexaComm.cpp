@@ -178,33 +178,33 @@ void TVexaComm::Execute()
         m_Trace.Open();
         m_Trace.WriteHeader();
     }
-    Post(WM_LAMP, 1);
+    Post(WM_LAMP, LampOn);
     const bool answered = TryFirstRate();
     if (!answered && !m_FirstRateOnly && CheckWaitingLoader())
         Upload({});
     if (!answered && (m_FirstRateOnly || !SearchRate())) {
-        Post(WM_LAMP, 0);
+        Post(WM_LAMP, LampOff);
         m_Trace.WriteLine({});
         m_Trace.Close();
         Post(WM_LINKERROR, 1);
         // The window ends the program; this worker is never needed again.
         m_Halt.Wait();
     }
-    Post(WM_LAMP, 0);
+    Post(WM_LAMP, LampOff);
     m_Trace.WriteLine({});
     m_Trace.Close();
 
     for (;;) {
         m_Queue.RequestEvent.Wait();
         TRequest& request = *m_Queue.Head();
-        Post(WM_LAMP, 1);
+        Post(WM_LAMP, LampOn);
         if (request.Refused)
             RefuseRequest(request);
         else
             PerformRequest(request);
         m_Trace.WriteLine({});
         m_Trace.Close();
-        Post(WM_LAMP, 0);
+        Post(WM_LAMP, LampOff);
     }
 }
 
@@ -350,7 +350,7 @@ void TVexaComm::ReadLine()
 
 TVexaComm::TSilence TVexaComm::SilenceDialogue()
 {
-    Post(WM_LAMP, 0);
+    Post(WM_LAMP, LampOff);
     m_Trace.WriteLine("! Timeout");
     m_Trace.Close();
     m_AnswerEvent.Reset();
@@ -359,7 +359,7 @@ TVexaComm::TSilence TVexaComm::SilenceDialogue()
     message.Sender = m_Queue.Head()->Sender;
     m_Sink.Post(std::move(message));
     m_AnswerEvent.Wait();
-    Post(WM_LAMP, 1);
+    Post(WM_LAMP, LampOn);
     m_Trace.Open();
     const bool ignore = m_IgnoreChosen;
     // A pulled and re-plugged USB adapter is a new device node: Retry opens it again.
@@ -422,14 +422,14 @@ void TVexaComm::SelectRate(uint32_t rate)
 
 void TVexaComm::RestartWait(int seconds)
 {
-    Post(WM_LAMP, 0);
+    Post(WM_LAMP, LampOff);
     Post(WM_FIRMPROGRESS, FirmRestart, 0);
     const int steps = 4 * seconds;
     for (int i = 1; i <= steps; ++i) {
         Sleep(m_Timing.RestartStep);
         Post(WM_FIRMPROGRESS, FirmBarOnly, i * 100 / steps);
     }
-    Post(WM_LAMP, 1);
+    Post(WM_LAMP, LampOn);
 }
 
 bool TVexaComm::CheckWaitingLoader()
@@ -442,11 +442,11 @@ bool TVexaComm::CheckWaitingLoader()
     SetLineMode(true, true, true);
     if (count == 0 || first != Nak)
         return false;
-    Post(WM_LAMP, 0);
+    Post(WM_LAMP, LampOff);
     m_AnswerEvent.Reset();
     Post(WM_FIRMFILE);
     m_AnswerEvent.Wait();
-    Post(WM_LAMP, 1);
+    Post(WM_LAMP, LampOn);
     return true;
 }
 
@@ -462,7 +462,7 @@ void TVexaComm::Upload(const std::string& loaderCommand)
     {
         std::variant<std::string, TImageFault> image = LoadImage(FirmwareFile());
         if (const std::string* bytes = std::get_if<std::string>(&image)) {
-            Post(WM_LAMP, 3);
+            Post(WM_LAMP, LampRed);
             m_Uploading = true;
             end = Transfer(*bytes, loaderCommand);
         } else {
@@ -473,7 +473,7 @@ void TVexaComm::Upload(const std::string& loaderCommand)
     if (end.Result != UploadFileFault && end.Result != UploadDeclined)
         RestartWait(m_Timing.RestartSeconds);
     m_Uploading = false;
-    Post(WM_LAMP, 2);
+    Post(WM_LAMP, LampGreen);
     Post(WM_FIRMRESULT, end.Result, end.Detail);
 }
 

@@ -1,13 +1,22 @@
-// The live window's answers decide by what a request did, never by its text: refusals of reads and
-// switches whose number holds "=" or "?", a request dropped with Ignore, and the file given to a
-// loader that waits at start.
+// The live window's answers go to the part that owns the control, and decide by what a request did,
+// never by its text: refusals of reads and switches whose number holds "=" or "?", a request dropped
+// with Ignore, and the file given to a loader that waits at start.
 #include "LiveWindow.h"
+#include "TAnswerOwner.h"
+#include "TChargeRows.h"
+#include "TControlBinding.h"
+#include "TFirmwarePage.h"
+#include "TForwardingRows.h"
+#include "TLcdReread.h"
+#include "TSetupPage.h"
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
+#include <map>
+#include <typeindex>
 
 using namespace std::chrono_literals;
 
@@ -62,6 +71,43 @@ class TestAnswerLive : public QObject
     Q_OBJECT
 
 private slots:
+    // Every control that sends a request has the one part that takes its answers: the page parts their
+    // own buttons and lists, the binding every other bound control.
+    void answersGoToTheirOwner()
+    {
+        const std::map<QString, std::type_index> pageParts = {
+            {"Combo_BaudRate", typeid(TSetupPage)},      {"Button_FirmUpload", typeid(TFirmwarePage)},
+            {"Button_Reset", typeid(TFirmwarePage)},     {"Button_RulAus", typeid(TForwardingRows)},
+            {"CheckBox_LCD4", typeid(TLcdReread)},       {"CheckBox_LCD6", typeid(TLcdReread)},
+            {"Button_AnlageSumme", typeid(TChargeRows)}, {"Button_AnlageNull", typeid(TChargeRows)},
+            {"Button_Port1Summe", typeid(TChargeRows)},  {"Button_Port1Null", typeid(TChargeRows)},
+            {"Button_Port2Summe", typeid(TChargeRows)},  {"Button_Port2Null", typeid(TChargeRows)},
+            {"Button_Port3Summe", typeid(TChargeRows)},  {"Button_Port3Null", typeid(TChargeRows)},
+            {"Button_Port4Summe", typeid(TChargeRows)},  {"Button_Port4Null", typeid(TChargeRows)},
+        };
+        TLive live;
+        QVERIFY(live.Start());
+        QVERIFY(live.WaitFilled());
+        QStringList wrong;
+        int requesting = 0;
+        for (const QObject* control : live.Window->findChildren<QObject*>()) {
+            if (!control->property("tag").isValid())
+                continue;
+            ++requesting;
+            const auto part = pageParts.find(control->objectName());
+            const std::type_index expected = part != pageParts.end() ? part->second : typeid(TControlBinding);
+            const TAnswerOwner* owner = live.Window->AnswerOwner(control);
+            if (!owner || std::type_index(typeid(*owner)) != expected)
+                wrong << control->objectName();
+        }
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u", ")));
+        for (const auto& [name, part] : pageParts)
+            QVERIFY2(live.Window->findChild<QObject*>(name), qPrintable(name));
+        QVERIFY(requesting > static_cast<int>(pageParts.size()));
+        // The window's own start request is its own.
+        QVERIFY(!live.Window->AnswerOwner(live.Window.get()));
+    }
+
     // A read whose number holds "=" is still a read: refused, it is not asked again.
     void refusedReadWithEqualsSignIsNotRepeated()
     {
