@@ -1,7 +1,9 @@
-# vexa_add_test(NAME <name> SOURCES <files...> LIBS <targets...> [LABELS <labels...>] [TIMEOUT <s>])
+# vexa_add_test(NAME <name> SOURCES <files...> LIBS <targets...> LABELS unit|live [<labels...>] [TIMEOUT <s>])
 # One Qt Test executable linked against the project's libraries; widget tests run offscreen. It runs
 # through run-qt-test: it passes only with exit code 0 and a totals line without failures, and past its
-# time limit it prints every thread's stack before it and all it started are killed.
+# time limit it prints every thread's stack before it and all it started are killed. Every test says
+# what it is: "unit" runs in milliseconds and starts nothing, "live" starts the simulator or a program
+# or drives the link's worker over a line; `ctest -L unit` is the quick loop.
 set(VEXA_RUN_QT_TEST ${CMAKE_CURRENT_LIST_DIR}/run-qt-test)
 
 # Sanitizer builds run several times slower: their limits grow by this factor.
@@ -15,6 +17,9 @@ endif()
 
 function(vexa_add_test)
   cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  if(NOT "unit" IN_LIST T_LABELS AND NOT "live" IN_LIST T_LABELS)
+    message(FATAL_ERROR "${T_NAME}: label the test unit or live")
+  endif()
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE Qt6::Test ${T_LIBS})
   if(NOT T_TIMEOUT)

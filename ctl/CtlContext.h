@@ -21,7 +21,7 @@ enum TExitCode : int
     ExitRefused = 4,
     ExitBadFile = 5,
     ExitStoppedPartWay = 6, // stopped part way: run the same command again to finish
-    ExitDifferences = 7, // restore --dry-run --exit-code: the device differs from the file
+    ExitDifferences = 7,    // restore --dry-run --exit-code: the device differs from the file
     // diff answers as diff(1) does: 1 when the two differ, so a wrong command line gives 2 there.
     ExitDifferent = 1,
     ExitDiffUsage = 2,

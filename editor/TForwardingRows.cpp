@@ -2,8 +2,8 @@
 
 #include "Dialogs.h"
 #include "TControlBinding.h"
-#include "TDeviceTextValidator.h"
 #include "TDeviceRequests.h"
+#include "TDeviceTextValidator.h"
 #include "TWindowState.h"
 
 #include "Cp850.h"

@@ -38,7 +38,8 @@ TRequestText Operand(TRequestKind kind, std::string_view code, std::string_view 
                      std::string_view value)
 {
     const std::string operand = std::string(code) + std::string(arg) + std::string(tail);
-    return Finish(kind, std::string(ParamCommand()) + operand + std::string(Quote), operand + ":", arg, value);
+    return Finish(kind, std::string(ParamCommand()) + operand + std::string(Quote), operand + ":", arg,
+                  value);
 }
 
 } // namespace

@@ -93,6 +93,8 @@ private:
     void SetLineMode(bool wait, bool cts, bool flush);
     void SetRate(uint32_t rate);
     void SelectRate(uint32_t rate);
+
+    // The firmware transfer and the restart wait, in FirmwareUpload.cpp.
     void RestartWait(int seconds);
     bool CheckWaitingLoader();
     // loaderCommand: sent once the image is loaded; empty when a waiting loader is resumed.

@@ -13,12 +13,12 @@ public:
 
     // Books every call that has ended up to nowMs; true when a sum changed.
     bool Advance(TSimConfig& config, int64_t nowMs);
-    int64_t NextCallMs() const { return m_nextMs; }
+    int64_t NextCallMs() const { return m_NextMs; }
 
 private:
     void Schedule(int64_t fromMs);
 
-    double m_meanGapMs;
-    std::mt19937_64 m_random;
-    int64_t m_nextMs = -1;
+    double m_MeanGapMs;
+    std::mt19937_64 m_Random;
+    int64_t m_NextMs = -1;
 };

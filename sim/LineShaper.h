@@ -15,15 +15,15 @@ struct TPiece
 class TLineShaper
 {
 public:
-    TLineShaper(TLineFaults faults, uint64_t seed) : m_faults(faults), m_random(seed) {}
+    TLineShaper(TLineFaults faults, uint64_t seed) : m_Faults(faults), m_Random(seed) {}
 
     std::vector<TPiece> Shape(const std::string& bytes);
 
 private:
     std::string NoiseLine();
 
-    TLineFaults m_faults;
-    std::mt19937_64 m_random;
-    uint64_t m_chunks = 0;
-    uint64_t m_bytes = 0;
+    TLineFaults m_Faults;
+    std::mt19937_64 m_Random;
+    uint64_t m_Chunks = 0;
+    uint64_t m_Bytes = 0;
 };

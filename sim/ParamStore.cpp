@@ -171,24 +171,24 @@ std::optional<std::string> TParamStore::Handle(const std::string& operand, int64
                                      (o.Op == TOp::Write && (ops & CanWrite)) ||
                                      (o.Op == TOp::Bare && (ops & CanSwitchOn));
 
-    const TSimConfig before = m_config;
+    const TSimConfig before = m_Config;
     Settle(nowMs);
     std::optional<std::string> text;
-    if (formOk && !m_faults.Refused.contains(o.Key)) {
+    if (formOk && !m_Faults.Refused.contains(o.Key)) {
         if (o.Op == TOp::Read) {
             text = Read(*k);
-            if (text && m_faults.LongValue.contains(o.Key))
+            if (text && m_Faults.LongValue.contains(o.Key))
                 text->resize(std::max(LongValueLength, text->size()), '-');
-        } else if (m_faults.RefusedWrites.contains(o.Key)) {
+        } else if (m_Faults.RefusedWrites.contains(o.Key)) {
             text.reset();
-        } else if (o.Op == TOp::Write && m_faults.ConfirmOther.contains(o.Key)) {
+        } else if (o.Op == TOp::Write && m_Faults.ConfirmOther.contains(o.Key)) {
             text = Read(*k);
         } else {
             text = o.Op == TOp::Write ? Write(*k, o.Value, nowMs) : Bare(*k);
         }
     }
     if (changed)
-        *changed = !(before == m_config);
+        *changed = !(before == m_Config);
     return operand + ":" + text.value_or(std::string(SimProtocol::Refused));
 }
 
@@ -200,14 +200,14 @@ std::optional<std::string> TParamStore::Read(const TKey& k) const
     if (p.PerMsn) {
         if (!HasMsn(k.Arg))
             return std::nullopt;
-        const auto it = m_config.Forwarding.find(k.Arg);
-        TForwarding f = it == m_config.Forwarding.end() ? TForwarding{} : it->second;
+        const auto it = m_Config.Forwarding.find(k.Arg);
+        TForwarding f = it == m_Config.Forwarding.end() ? TForwarding{} : it->second;
         if (const bool* on = FlagOf(f, p.Holds))
             return Bool(*on);
         return *TargetOf(f, p.Holds);
     }
-    const auto it = m_config.Values.find(std::string(p.Code));
-    return it == m_config.Values.end() ? std::string() : it->second;
+    const auto it = m_Config.Values.find(std::string(p.Code));
+    return it == m_Config.Values.end() ? std::string() : it->second;
 }
 
 std::optional<std::string> TParamStore::Write(const TKey& k, const std::string& value, int64_t nowMs)
@@ -231,7 +231,7 @@ std::optional<std::string> TParamStore::Write(const TKey& k, const std::string& 
     if (p.Form == TForm::Flag)
         SetFlag(code, *v, nowMs);
     else
-        m_config.Values[code] = *v;
+        m_Config.Values[code] = *v;
     if (p.Holds == THolds::Msn)
         DropStaleForwarding();
     return v;
@@ -251,15 +251,15 @@ std::optional<std::string> TParamStore::Bare(const TKey& k)
         return Bool(!k.Alt);
     }
     case THolds::ChargeSum:
-        m_config.Units[p.Index] = 0;
+        m_Config.Units[p.Index] = 0;
         return SumText(p.Index);
     case THolds::AllForwardingOff:
-        for (auto& [msn, f] : m_config.Forwarding)
+        for (auto& [msn, f] : m_Config.Forwarding)
             f.ExchangeOn = f.LocalOn = false;
         return Bool(false);
     case THolds::Value:
     case THolds::Msn:
-        m_config.Values[std::string(p.Code)].clear();
+        m_Config.Values[std::string(p.Code)].clear();
         if (p.Holds == THolds::Msn)
             DropStaleForwarding();
         return std::string();
@@ -270,28 +270,28 @@ std::optional<std::string> TParamStore::Bare(const TKey& k)
 
 void TParamStore::SetFlag(const std::string& code, const std::string& value, int64_t nowMs)
 {
-    m_config.Values[code] = value;
+    m_Config.Values[code] = value;
     if (code != LcdPairA && code != LcdPairB)
         return;
-    m_pending.reset();
+    m_Pending.reset();
     const std::string other(code == LcdPairA ? LcdPairB : LcdPairA);
-    if (value == "1" && m_config.Values[other] != "0")
-        m_pending = TPendingOff{other, nowMs + m_lcdSettleMs};
+    if (value == "1" && m_Config.Values[other] != "0")
+        m_Pending = TPendingOff{other, nowMs + m_LcdSettleMs};
     Settle(nowMs);
 }
 
 bool TParamStore::Settle(int64_t nowMs)
 {
-    if (!m_pending || nowMs < m_pending->DueMs)
+    if (!m_Pending || nowMs < m_Pending->DueMs)
         return false;
-    m_config.Values[m_pending->Code] = "0";
-    m_pending.reset();
+    m_Config.Values[m_Pending->Code] = "0";
+    m_Pending.reset();
     return true;
 }
 
 void TParamStore::Forget()
 {
-    m_pending.reset();
+    m_Pending.reset();
 }
 
 std::string TParamStore::SumText(size_t sum) const
@@ -300,11 +300,11 @@ std::string TParamStore::SumText(size_t sum) const
     for (const TParam& p : Params) {
         if (p.Form != TForm::Digits || p.Index != sum)
             continue;
-        const auto it = m_config.Values.find(std::string(p.Code));
-        if (it != m_config.Values.end() && Accept(p, it->second))
+        const auto it = m_Config.Values.find(std::string(p.Code));
+        if (it != m_Config.Values.end() && Accept(p, it->second))
             factor = std::stoull(it->second);
     }
-    const uint64_t cents = m_config.Units[sum] * factor;
+    const uint64_t cents = m_Config.Units[sum] * factor;
     char text[32];
     std::snprintf(text, sizeof text, "%llu,%02llu", static_cast<unsigned long long>(cents / 100),
                   static_cast<unsigned long long>(cents % 100));
@@ -316,7 +316,7 @@ std::vector<std::string> TParamStore::OwnMsns() const
     std::vector<std::string> msns;
     for (const TParam& p : Params)
         if (p.Holds == THolds::Msn)
-            if (const auto it = m_config.Values.find(std::string(p.Code)); it != m_config.Values.end())
+            if (const auto it = m_Config.Values.find(std::string(p.Code)); it != m_Config.Values.end())
                 msns.push_back(it->second);
     return msns;
 }
@@ -329,10 +329,10 @@ bool TParamStore::HasMsn(const std::string& msn) const
 
 TForwarding* TParamStore::ForwardingOf(const std::string& msn)
 {
-    return HasMsn(msn) ? &m_config.Forwarding[msn] : nullptr;
+    return HasMsn(msn) ? &m_Config.Forwarding[msn] : nullptr;
 }
 
 void TParamStore::DropStaleForwarding()
 {
-    std::erase_if(m_config.Forwarding, [&](const auto& entry) { return !HasMsn(entry.first); });
+    std::erase_if(m_Config.Forwarding, [&](const auto& entry) { return !HasMsn(entry.first); });
 }

@@ -23,7 +23,7 @@ class TParamStore
 public:
     // lcdSettleMs: how long after one LCD pair item is switched on the other one goes off.
     TParamStore(TSimConfig& config, TParamFaults faults, int64_t lcdSettleMs)
-        : m_config(config), m_faults(std::move(faults)), m_lcdSettleMs(lcdSettleMs)
+        : m_Config(config), m_Faults(std::move(faults)), m_LcdSettleMs(lcdSettleMs)
     {
     }
 
@@ -36,7 +36,7 @@ public:
     // Carries out a pending change of the LCD pair once its time has come; true when it did.
     bool Settle(int64_t nowMs);
     // When the pending change is due, or -1.
-    int64_t SettleDueMs() const { return m_pending ? m_pending->DueMs : -1; }
+    int64_t SettleDueMs() const { return m_Pending ? m_Pending->DueMs : -1; }
     // Drops a pending change (the configuration was replaced whole).
     void Forget();
 
@@ -80,8 +80,8 @@ private:
     TForwarding* ForwardingOf(const std::string& msn);
     void DropStaleForwarding();
 
-    TSimConfig& m_config;
-    TParamFaults m_faults;
-    int64_t m_lcdSettleMs;
-    std::optional<TPendingOff> m_pending;
+    TSimConfig& m_Config;
+    TParamFaults m_Faults;
+    int64_t m_LcdSettleMs;
+    std::optional<TPendingOff> m_Pending;
 };

@@ -35,7 +35,7 @@ uint32_t TPtyLine::RateOf(unsigned speed)
 }
 
 TPtyLine::TPtyLine(TSimDevice& device, TLineShaper shaper, bool pace, TTrafficLog& log, uint64_t seed)
-    : m_device(device), m_shaper(std::move(shaper)), m_pace(pace), m_log(log), m_junk(seed)
+    : m_Device(device), m_Shaper(std::move(shaper)), m_Pace(pace), m_Log(log), m_Junk(seed)
 {
 }
 
@@ -43,28 +43,28 @@ TPtyLine::TPtyLine(TSimDevice& device, TLineShaper shaper, bool pace, TTrafficLo
 // with the top bit set: never a line end, so it stays there until the next CR.
 char TPtyLine::JunkIn()
 {
-    return static_cast<char>(0x80 | (m_junk() & 0x7F));
+    return static_cast<char>(0x80 | (m_Junk() & 0x7F));
 }
 
 // What the device sends at another rate than the client's can read as any byte at all.
 char TPtyLine::JunkOut()
 {
-    return static_cast<char>(m_junk() & 0xFF);
+    return static_cast<char>(m_Junk() & 0xFF);
 }
 
 TPtyLine::~TPtyLine()
 {
-    if (m_master >= 0)
-        ::close(m_master);
+    if (m_Master >= 0)
+        ::close(m_Master);
 }
 
 bool TPtyLine::Open(std::string* error)
 {
-    if (m_master >= 0)
-        ::close(m_master);
+    if (m_Master >= 0)
+        ::close(m_Master);
     int slave = -1;
     char name[256] = {};
-    if (::openpty(&m_master, &slave, name, nullptr, nullptr) != 0) {
+    if (::openpty(&m_Master, &slave, name, nullptr, nullptr) != 0) {
         *error = std::string("openpty: ") + std::strerror(errno);
         return false;
     }
@@ -75,24 +75,24 @@ bool TPtyLine::Open(std::string* error)
     ::cfsetspeed(&t, B9600);
     ::tcsetattr(slave, TCSANOW, &t);
     ::close(slave);
-    ::fcntl(m_master, F_SETFL, ::fcntl(m_master, F_GETFL) | O_NONBLOCK);
-    ::fcntl(m_master, F_SETFD, FD_CLOEXEC);
-    m_path = name;
-    if (m_startUs == 0)
-        m_startUs = NowUs();
+    ::fcntl(m_Master, F_SETFL, ::fcntl(m_Master, F_GETFL) | O_NONBLOCK);
+    ::fcntl(m_Master, F_SETFD, FD_CLOEXEC);
+    m_Path = name;
+    if (m_StartUs == 0)
+        m_StartUs = NowUs();
     return true;
 }
 
 int64_t TPtyLine::NowUs() const
 {
     using namespace std::chrono;
-    return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count() - m_startUs;
+    return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count() - m_StartUs;
 }
 
 uint32_t TPtyLine::TerminalRate() const
 {
     termios t{};
-    if (::tcgetattr(m_master, &t) != 0)
+    if (::tcgetattr(m_Master, &t) != 0)
         return 0;
     return RateOf(::cfgetospeed(&t));
 }
@@ -105,7 +105,7 @@ int64_t TPtyLine::ByteUs(uint32_t rate) const
 void TPtyLine::Receive(int64_t nowUs)
 {
     char buf[4096];
-    const ssize_t n = ::read(m_master, buf, sizeof buf);
+    const ssize_t n = ::read(m_Master, buf, sizeof buf);
     if (n <= 0) {
         if (n < 0 && errno == EIO)
             Detach();
@@ -113,52 +113,52 @@ void TPtyLine::Receive(int64_t nowUs)
     }
     std::string bytes(buf, static_cast<size_t>(n));
     const uint32_t rate = TerminalRate();
-    const bool match = rate == m_device.Rate();
-    m_log.Write(nowUs / 1000, match ? '<' : '?', bytes);
+    const bool match = rate == m_Device.Rate();
+    m_Log.Write(nowUs / 1000, match ? '<' : '?', bytes);
     if (!match)
         for (char& c : bytes)
             c = JunkIn();
-    if (!m_pace) {
-        m_device.Feed(bytes, nowUs / 1000);
+    if (!m_Pace) {
+        m_Device.Feed(bytes, nowUs / 1000);
         return;
     }
     for (char c : bytes) {
-        m_inFreeUs = std::max(m_inFreeUs, nowUs) + ByteUs(rate);
-        m_in.emplace_back(m_inFreeUs, c);
+        m_InFreeUs = std::max(m_InFreeUs, nowUs) + ByteUs(rate);
+        m_In.emplace_back(m_InFreeUs, c);
     }
 }
 
 void TPtyLine::QueueOutput(int64_t nowUs)
 {
     std::string paced;
-    while (!m_in.empty() && m_in.front().first <= nowUs) {
-        paced.push_back(m_in.front().second);
-        m_in.pop_front();
+    while (!m_In.empty() && m_In.front().first <= nowUs) {
+        paced.push_back(m_In.front().second);
+        m_In.pop_front();
     }
     if (!paced.empty())
-        m_device.Feed(paced, nowUs / 1000);
-    m_device.Tick(nowUs / 1000);
-    for (const TOutChunk& chunk : m_device.TakeOutput()) {
-        if (!m_attached) {
-            m_log.Write(nowUs / 1000, '-', chunk.Bytes); // nobody listens: lost like on an open line
+        m_Device.Feed(paced, nowUs / 1000);
+    m_Device.Tick(nowUs / 1000);
+    for (const TOutChunk& chunk : m_Device.TakeOutput()) {
+        if (!m_Attached) {
+            m_Log.Write(nowUs / 1000, '-', chunk.Bytes); // nobody listens: lost like on an open line
             continue;
         }
-        int64_t due = (m_out.empty() ? nowUs : std::max(nowUs, m_out.back().DueUs)) + chunk.DelayMs * 1000;
-        for (TPiece& piece : m_shaper.Shape(chunk.Bytes)) {
+        int64_t due = (m_Out.empty() ? nowUs : std::max(nowUs, m_Out.back().DueUs)) + chunk.DelayMs * 1000;
+        for (TPiece& piece : m_Shaper.Shape(chunk.Bytes)) {
             due += piece.DelayMs * 1000;
-            m_out.push_back({std::move(piece.Bytes), chunk.Rate, due});
+            m_Out.push_back({std::move(piece.Bytes), chunk.Rate, due});
         }
     }
 }
 
 void TPtyLine::WritePending(int64_t nowUs)
 {
-    while (!m_out.empty() && m_out.front().DueUs <= nowUs) {
-        TPending& p = m_out.front();
-        if (m_pace && m_outFreeUs > nowUs)
+    while (!m_Out.empty() && m_Out.front().DueUs <= nowUs) {
+        TPending& p = m_Out.front();
+        if (m_Pace && m_OutFreeUs > nowUs)
             return;
         size_t count = p.Bytes.size();
-        if (m_pace)
+        if (m_Pace)
             count = std::min<size_t>(
                 count, std::max<int64_t>(1, PaceSliceUs / std::max<int64_t>(1, ByteUs(p.Rate))));
         std::string bytes = p.Bytes.substr(0, count);
@@ -166,38 +166,38 @@ void TPtyLine::WritePending(int64_t nowUs)
         if (!match)
             for (char& c : bytes)
                 c = JunkOut();
-        const ssize_t n = ::write(m_master, bytes.data(), bytes.size());
+        const ssize_t n = ::write(m_Master, bytes.data(), bytes.size());
         if (n < 0) {
             if (errno == EIO)
                 Detach();
             return;
         }
-        m_log.Write(nowUs / 1000, match ? '>' : '~', bytes.substr(0, static_cast<size_t>(n)));
+        m_Log.Write(nowUs / 1000, match ? '>' : '~', bytes.substr(0, static_cast<size_t>(n)));
         p.Bytes.erase(0, static_cast<size_t>(n));
-        if (m_pace)
-            m_outFreeUs = std::max(m_outFreeUs, nowUs) + ByteUs(p.Rate) * n;
+        if (m_Pace)
+            m_OutFreeUs = std::max(m_OutFreeUs, nowUs) + ByteUs(p.Rate) * n;
         if (!p.Bytes.empty())
             return; // the terminal's buffer is full, or pacing holds the rest back
-        m_out.pop_front();
+        m_Out.pop_front();
     }
 }
 
 void TPtyLine::Detach()
 {
-    if (!m_attached)
+    if (!m_Attached)
         return;
-    m_attached = false;
-    m_out.clear();
+    m_Attached = false;
+    m_Out.clear();
     // A client that set TIOCEXCL leaves the terminal locked after its close while we hold the master:
     // nobody but root could open it again. Then only a new terminal helps.
-    const int probe = ::open(m_path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    const int probe = ::open(m_Path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (probe >= 0) {
         ::close(probe);
         return;
     }
     std::string error;
-    if (errno == EBUSY && Open(&error) && m_onNewPath)
-        m_onNewPath(m_path);
+    if (errno == EBUSY && Open(&error) && m_OnNewPath)
+        m_OnNewPath(m_Path);
 }
 
 void TPtyLine::Run(const volatile std::sig_atomic_t* stop, const std::function<void()>& afterTurn)
@@ -217,31 +217,31 @@ void TPtyLine::Run(const volatile std::sig_atomic_t* stop, const std::function<v
 
         int64_t wakeUs = -1;
         auto consider = [&wakeUs](int64_t t) { wakeUs = wakeUs < 0 ? t : std::min(wakeUs, t); };
-        if (const int64_t deadlineMs = m_device.NextDeadline(); deadlineMs >= 0)
+        if (const int64_t deadlineMs = m_Device.NextDeadline(); deadlineMs >= 0)
             consider(deadlineMs * 1000);
-        if (!m_in.empty())
-            consider(m_in.front().first);
-        if (!m_out.empty())
-            consider(std::max(m_out.front().DueUs, m_pace ? m_outFreeUs : 0));
-        if (!m_attached)
+        if (!m_In.empty())
+            consider(m_In.front().first);
+        if (!m_Out.empty())
+            consider(std::max(m_Out.front().DueUs, m_Pace ? m_OutFreeUs : 0));
+        if (!m_Attached)
             consider(nowUs + DetachedPollUs);
 
-        pollfd fd{m_master, POLLIN, 0};
-        if (!m_out.empty() && m_out.front().DueUs <= nowUs)
+        pollfd fd{m_Master, POLLIN, 0};
+        if (!m_Out.empty() && m_Out.front().DueUs <= nowUs)
             fd.events |= POLLOUT;
         timespec timeout{};
         const int64_t waitUs = std::max<int64_t>(0, wakeUs - nowUs);
         timeout.tv_sec = waitUs / 1000000;
         timeout.tv_nsec = (waitUs % 1000000) * 1000;
         // While nobody has the terminal open the master reports a hang-up at once, so only the timer waits.
-        const int ready = ::ppoll(m_attached ? &fd : nullptr, m_attached ? 1 : 0,
+        const int ready = ::ppoll(m_Attached ? &fd : nullptr, m_Attached ? 1 : 0,
                                   wakeUs < 0 ? nullptr : &timeout, &original);
         if (ready < 0)
             continue; // a signal: the loop condition looks at it
-        if (!m_attached) {
-            pollfd probe{m_master, POLLIN, 0};
+        if (!m_Attached) {
+            pollfd probe{m_Master, POLLIN, 0};
             ::poll(&probe, 1, 0);
-            m_attached = !(probe.revents & POLLHUP) || (probe.revents & POLLIN);
+            m_Attached = !(probe.revents & POLLHUP) || (probe.revents & POLLIN);
             if (probe.revents & POLLIN)
                 Receive(NowUs());
             continue;

@@ -20,13 +20,13 @@ public:
 
     // Opens the pair; the terminal side is closed again at once so a client's close is seen as a hang-up.
     bool Open(std::string* error);
-    const std::string& TerminalPath() const { return m_path; }
+    const std::string& TerminalPath() const { return m_Path; }
 
     // Serves until *stop is set by a signal handler; calls afterTurn after every turn of the loop.
     void Run(const volatile std::sig_atomic_t* stop, const std::function<void()>& afterTurn);
 
     // Called with the new path when the terminal had to be replaced (see Detach).
-    void OnNewPath(std::function<void(const std::string&)> handler) { m_onNewPath = std::move(handler); }
+    void OnNewPath(std::function<void(const std::string&)> handler) { m_OnNewPath = std::move(handler); }
 
     // Bit/s of a termios speed constant, 0 when it is none of the table rates.
     static uint32_t RateOf(unsigned speed);
@@ -49,18 +49,18 @@ private:
     char JunkIn();
     char JunkOut();
 
-    TSimDevice& m_device;
-    TLineShaper m_shaper;
-    bool m_pace;
-    TTrafficLog& m_log;
-    std::mt19937_64 m_junk;
-    std::function<void(const std::string&)> m_onNewPath;
-    int m_master = -1;
-    std::string m_path;
-    int64_t m_startUs = 0;
-    bool m_attached = false;
-    std::deque<TPending> m_out;
-    int64_t m_outFreeUs = 0; // when the line could take the next byte out (pacing)
-    std::deque<std::pair<int64_t, char>> m_in;
-    int64_t m_inFreeUs = 0;
+    TSimDevice& m_Device;
+    TLineShaper m_Shaper;
+    bool m_Pace;
+    TTrafficLog& m_Log;
+    std::mt19937_64 m_Junk;
+    std::function<void(const std::string&)> m_OnNewPath;
+    int m_Master = -1;
+    std::string m_Path;
+    int64_t m_StartUs = 0;
+    bool m_Attached = false;
+    std::deque<TPending> m_Out;
+    int64_t m_OutFreeUs = 0; // when the line could take the next byte out (pacing)
+    std::deque<std::pair<int64_t, char>> m_In;
+    int64_t m_InFreeUs = 0;
 };

@@ -41,11 +41,11 @@ bool HitsEvery(uint32_t count, uint32_t every)
 
 TSimDevice::TSimDevice(TSimState state, uint32_t rate, TSimTiming timing, TSimFaults faults,
                        TChargeSim charge)
-    : m_state(std::move(state)), m_store(m_state.Config, faults.Params, timing.LcdSettleMs),
-      m_charge(std::move(charge)), m_timing(timing), m_faults(std::move(faults)), m_rate(rate)
+    : m_State(std::move(state)), m_Store(m_State.Config, faults.Params, timing.LcdSettleMs),
+      m_Charge(std::move(charge)), m_Timing(timing), m_Faults(std::move(faults)), m_Rate(rate)
 {
-    m_receiver.SetForcedNaks(m_faults.NakBlock, m_faults.NakTimes);
-    if (m_state.LoaderWaiting)
+    m_Receiver.SetForcedNaks(m_Faults.NakBlock, m_Faults.NakTimes);
+    if (m_State.LoaderWaiting)
         BreakOff(0);
 }
 
@@ -73,9 +73,9 @@ std::string TSimDevice::VersionOf(const std::string& image)
 void TSimDevice::Feed(const std::string& bytes, int64_t nowMs)
 {
     for (char c : bytes) {
-        if (m_mode != TMode::Restarting)
-            m_lastByteMs = nowMs;
-        switch (m_mode) {
+        if (m_Mode != TMode::Restarting)
+            m_LastByteMs = nowMs;
+        switch (m_Mode) {
         case TMode::Command:
             FeedCommand(c, nowMs);
             break;
@@ -83,7 +83,7 @@ void TSimDevice::Feed(const std::string& bytes, int64_t nowMs)
             if (c == LoaderYes) {
                 EnterLoader(nowMs);
             } else {
-                m_mode = TMode::Command;
+                m_Mode = TMode::Command;
                 FeedCommand(c, nowMs);
             }
             break;
@@ -100,13 +100,13 @@ void TSimDevice::Feed(const std::string& bytes, int64_t nowMs)
 void TSimDevice::FeedCommand(char c, int64_t nowMs)
 {
     if (c != Cr) {
-        if (m_line.size() < EchoLimit)
-            m_line.push_back(c);
-        ++m_lineLength;
+        if (m_Line.size() < EchoLimit)
+            m_Line.push_back(c);
+        ++m_LineLength;
         return;
     }
-    const std::string line = std::exchange(m_line, {});
-    const size_t length = std::exchange(m_lineLength, 0);
+    const std::string line = std::exchange(m_Line, {});
+    const size_t length = std::exchange(m_LineLength, 0);
     if (length == 0) {
         Send("\r");
         return;
@@ -124,26 +124,26 @@ void TSimDevice::Send(std::string_view bytes)
 {
     if (bytes.empty())
         return;
-    if (m_pendingDelayMs == 0 && !m_output.empty() && m_output.back().Rate == m_rate)
-        m_output.back().Bytes.append(bytes);
+    if (m_PendingDelayMs == 0 && !m_Output.empty() && m_Output.back().Rate == m_Rate)
+        m_Output.back().Bytes.append(bytes);
     else
-        m_output.push_back({std::string(bytes), m_rate, std::exchange(m_pendingDelayMs, 0)});
+        m_Output.push_back({std::string(bytes), m_Rate, std::exchange(m_PendingDelayMs, 0)});
 }
 
 void TSimDevice::Pause(int64_t ms)
 {
-    m_pendingDelayMs += std::max<int64_t>(0, ms);
+    m_PendingDelayMs += std::max<int64_t>(0, ms);
 }
 
 void TSimDevice::Answer(std::string_view line)
 {
-    if (std::exchange(m_answerDelayDue, false))
-        Pause(m_faults.AnswerDelayMs);
+    if (std::exchange(m_AnswerDelayDue, false))
+        Pause(m_Faults.AnswerDelayMs);
     Send(LineEnd);
-    if (std::exchange(m_splitDue, false) && !line.empty()) {
+    if (std::exchange(m_SplitDue, false) && !line.empty()) {
         const size_t half = (line.size() + 1) / 2;
         Send(line.substr(0, half));
-        Pause(m_faults.Split.Ms);
+        Pause(m_Faults.Split.Ms);
         Send(line.substr(half));
     } else {
         Send(line);
@@ -155,27 +155,27 @@ void TSimDevice::Execute(const std::string& line, int64_t nowMs)
 {
     // Only lines that look like commands are counted, so junk cleared by an empty line shifts nothing.
     const bool command = line.starts_with(At);
-    const uint32_t n = command ? ++m_commandCount : 0;
-    if (command && (Hits(n, m_faults.SilentOn) || HitsEvery(n, m_faults.SilentEvery)))
+    const uint32_t n = command ? ++m_CommandCount : 0;
+    if (command && (Hits(n, m_Faults.SilentOn) || HitsEvery(n, m_Faults.SilentEvery)))
         return;
 
-    Pause(m_timing.ThinkMs + m_faults.EchoDelayMs);
-    if (Hits(n, m_faults.Late.On))
-        Pause(m_faults.Late.Ms);
-    if (command && HitsEvery(n, m_faults.NulLineEvery)) {
+    Pause(m_Timing.ThinkMs + m_Faults.EchoDelayMs);
+    if (Hits(n, m_Faults.Late.On))
+        Pause(m_Faults.Late.Ms);
+    if (command && HitsEvery(n, m_Faults.NulLineEvery)) {
         Send(NulLine);
         Send(LineEnd);
     }
-    if (Hits(n, m_faults.LongLineOn))
+    if (Hits(n, m_Faults.LongLineOn))
         Send(std::string(LongLineLength, '#') + std::string(LineEnd));
-    m_splitDue = Hits(n, m_faults.Split.On);
-    m_answerDelayDue = true;
+    m_SplitDue = Hits(n, m_Faults.Split.On);
+    m_AnswerDelayDue = true;
     Send(line);
     Send("\r");
 
     std::string_view info;
     if (line == Identify)
-        info = m_state.Firmware;
+        info = m_State.Firmware;
     else if (line == Info)
         info = InfoLine;
     else if (line == Model)
@@ -193,51 +193,51 @@ void TSimDevice::Execute(const std::string& line, int64_t nowMs)
         ExecuteParam(line.substr(ParamCommand.size(), line.size() - ParamCommand.size() - 1), nowMs);
     } else if (line == FactoryReset) {
         Answer(Ok);
-        m_state.Config = TSimConfig::Factory();
-        m_store.Forget();
-        m_stateChanged = true;
+        m_State.Config = TSimConfig::Factory();
+        m_Store.Forget();
+        m_StateChanged = true;
         Restart(ResetRate, nowMs);
     } else if (line.starts_with(RateCommand)) {
         Answer(RateChange(std::string_view(line).substr(RateCommand.size()), nowMs) ? Ok : Error);
     } else if (line == LoaderCommand) {
-        if (m_faults.UploadLocked) {
+        if (m_Faults.UploadLocked) {
             Answer(LoaderLocked);
             Answer(Error);
         } else {
-            Answer(m_faults.QuestionLower ? LoaderQuestionLower : LoaderQuestion);
-            m_mode = TMode::Question;
-            m_questionMs = nowMs;
+            Answer(m_Faults.QuestionLower ? LoaderQuestionLower : LoaderQuestion);
+            m_Mode = TMode::Question;
+            m_QuestionMs = nowMs;
         }
     } else {
         Answer(Error);
     }
-    m_splitDue = false;
-    m_answerDelayDue = false;
+    m_SplitDue = false;
+    m_AnswerDelayDue = false;
 }
 
 void TSimDevice::ExecuteParam(const std::string& operand, int64_t nowMs)
 {
-    const std::string key = m_store.KeyOf(operand);
-    if (operand.find('"') != std::string::npos || m_faults.ErrorFor.contains(key)) {
+    const std::string key = m_Store.KeyOf(operand);
+    if (operand.find('"') != std::string::npos || m_Faults.ErrorFor.contains(key)) {
         Answer(Error);
         return;
     }
     bool changed = false;
-    const std::optional<std::string> reply = m_store.Handle(operand, nowMs, &changed);
-    m_stateChanged |= changed;
+    const std::optional<std::string> reply = m_Store.Handle(operand, nowMs, &changed);
+    m_StateChanged |= changed;
     if (!reply) {
         Answer(Error);
         return;
     }
-    if (m_faults.NearMiss) {
+    if (m_Faults.NearMiss) {
         Answer("ok");
         Answer(key + (operand.ends_with('?') ? ":1" : "?:1"));
         Answer("?x");
     }
-    if (m_faults.OkFirst)
+    if (m_Faults.OkFirst)
         Answer(Ok);
     Answer(*reply);
-    if (!m_faults.OkFirst)
+    if (!m_Faults.OkFirst)
         Answer(Ok);
 }
 
@@ -246,52 +246,52 @@ bool TSimDevice::RateChange(std::string_view digits, int64_t nowMs)
     const std::optional<uint32_t> rate = ParseRate(digits);
     if (!rate || !IsRate(*rate))
         return false;
-    m_nextRate = *rate;
-    m_nextRateMs = nowMs + m_timing.RateSwitchMs;
+    m_NextRate = *rate;
+    m_NextRateMs = nowMs + m_Timing.RateSwitchMs;
     return true;
 }
 
 void TSimDevice::LoaderSend(uint8_t byte)
 {
     Send(std::string(1, static_cast<char>(byte)));
-    if (m_faults.LoaderTrailing)
+    if (m_Faults.LoaderTrailing)
         Send(LoaderTrail);
 }
 
 void TSimDevice::EnterLoader(int64_t nowMs)
 {
-    m_mode = TMode::Loader;
-    m_receiver.Reset();
-    m_brokenOff = false;
-    m_state.ReturnRate = m_rate;
+    m_Mode = TMode::Loader;
+    m_Receiver.Reset();
+    m_BrokenOff = false;
+    m_State.ReturnRate = m_Rate;
     // From "Y" on the flash is being erased: a break leaves only the loader.
-    m_state.LoaderWaiting = true;
-    m_stateChanged = true;
-    m_nextNakMs = m_faults.NoStartNak ? -1 : nowMs;
+    m_State.LoaderWaiting = true;
+    m_StateChanged = true;
+    m_NextNakMs = m_Faults.NoStartNak ? -1 : nowMs;
     TickLoader(nowMs);
 }
 
 void TSimDevice::FeedLoader(uint8_t byte, int64_t nowMs)
 {
-    if (m_loaderMute)
+    if (m_LoaderMute)
         return;
-    if (const uint8_t reply = m_receiver.Feed(byte)) {
-        if (m_receiver.State() != TXmodemReceiver::TState::Done)
+    if (const uint8_t reply = m_Receiver.Feed(byte)) {
+        if (m_Receiver.State() != TXmodemReceiver::TState::Done)
             LoaderSend(reply);
-        else if (m_faults.EotAnswer != TEotAnswer::None)
-            LoaderSend(m_faults.EotAnswer == TEotAnswer::Ack ? Ack : Nak);
+        else if (m_Faults.EotAnswer != TEotAnswer::None)
+            LoaderSend(m_Faults.EotAnswer == TEotAnswer::Ack ? Ack : Nak);
     }
-    if (m_faults.StopAfterBlock != 0 && m_receiver.BlocksAccepted() >= m_faults.StopAfterBlock) {
-        m_faults.StopAfterBlock = 0;
-        m_loaderMute = true;
+    if (m_Faults.StopAfterBlock != 0 && m_Receiver.BlocksAccepted() >= m_Faults.StopAfterBlock) {
+        m_Faults.StopAfterBlock = 0;
+        m_LoaderMute = true;
     }
-    switch (m_receiver.State()) {
+    switch (m_Receiver.State()) {
     case TXmodemReceiver::TState::Done:
-        m_newImage = m_receiver.Image();
-        m_state.Firmware = VersionOf(*m_newImage);
-        m_state.LoaderWaiting = false;
-        m_stateChanged = true;
-        Restart(m_state.ReturnRate, nowMs);
+        m_NewImage = m_Receiver.Image();
+        m_State.Firmware = VersionOf(*m_NewImage);
+        m_State.LoaderWaiting = false;
+        m_StateChanged = true;
+        Restart(m_State.ReturnRate, nowMs);
         break;
     case TXmodemReceiver::TState::Cancelled:
         BreakOff(nowMs);
@@ -303,106 +303,106 @@ void TSimDevice::FeedLoader(uint8_t byte, int64_t nowMs)
 
 void TSimDevice::BreakOff(int64_t nowMs)
 {
-    m_mode = TMode::Loader;
-    m_receiver.Reset();
-    m_loaderMute = false;
-    m_brokenOff = true;
-    m_rate = LoaderRate;
-    m_nextNakMs = nowMs;
-    m_lastByteMs = nowMs;
-    if (!m_state.LoaderWaiting) {
-        m_state.LoaderWaiting = true;
-        m_stateChanged = true;
+    m_Mode = TMode::Loader;
+    m_Receiver.Reset();
+    m_LoaderMute = false;
+    m_BrokenOff = true;
+    m_Rate = LoaderRate;
+    m_NextNakMs = nowMs;
+    m_LastByteMs = nowMs;
+    if (!m_State.LoaderWaiting) {
+        m_State.LoaderWaiting = true;
+        m_StateChanged = true;
     }
 }
 
 // A loader already left waiting stays so until a transfer begins again.
 bool TSimDevice::BreakOffPossible() const
 {
-    return !m_brokenOff || m_receiver.Started();
+    return !m_BrokenOff || m_Receiver.Started();
 }
 
 void TSimDevice::Restart(uint32_t rateAfter, int64_t nowMs)
 {
-    m_mode = TMode::Restarting;
-    m_line.clear();
-    m_lineLength = 0;
-    m_nextRate = 0;
-    m_rateAfterRestart = rateAfter;
-    m_restartEndMs = nowMs + (m_faults.SlowRestartMs > 0 ? m_faults.SlowRestartMs : m_timing.RestartMs);
+    m_Mode = TMode::Restarting;
+    m_Line.clear();
+    m_LineLength = 0;
+    m_NextRate = 0;
+    m_RateAfterRestart = rateAfter;
+    m_RestartEndMs = nowMs + (m_Faults.SlowRestartMs > 0 ? m_Faults.SlowRestartMs : m_Timing.RestartMs);
 }
 
 void TSimDevice::TickLoader(int64_t nowMs)
 {
-    if (m_receiver.InFrame() && !m_loaderMute && nowMs - m_lastByteMs >= m_timing.FrameTimeoutMs) {
-        LoaderSend(m_receiver.Quiet());
-        if (m_nextNakMs >= 0)
-            m_nextNakMs = nowMs + m_timing.NakIntervalMs;
+    if (m_Receiver.InFrame() && !m_LoaderMute && nowMs - m_LastByteMs >= m_Timing.FrameTimeoutMs) {
+        LoaderSend(m_Receiver.Quiet());
+        if (m_NextNakMs >= 0)
+            m_NextNakMs = nowMs + m_Timing.NakIntervalMs;
     }
-    if (BreakOffPossible() && nowMs - m_lastByteMs >= m_timing.LoaderTimeoutMs)
+    if (BreakOffPossible() && nowMs - m_LastByteMs >= m_Timing.LoaderTimeoutMs)
         BreakOff(nowMs);
-    if (!m_receiver.Started() && !m_receiver.InFrame() && m_nextNakMs >= 0 && nowMs >= m_nextNakMs) {
-        if (m_faults.LoaderJunk)
+    if (!m_Receiver.Started() && !m_Receiver.InFrame() && m_NextNakMs >= 0 && nowMs >= m_NextNakMs) {
+        if (m_Faults.LoaderJunk)
             Send(std::string(1, LoaderJunk));
         LoaderSend(Nak);
-        m_nextNakMs = nowMs + m_timing.NakIntervalMs;
+        m_NextNakMs = nowMs + m_Timing.NakIntervalMs;
     }
 }
 
 void TSimDevice::Tick(int64_t nowMs)
 {
-    if (m_charge.Advance(m_state.Config, nowMs))
-        m_stateChanged = true;
-    if (m_store.Settle(nowMs))
-        m_stateChanged = true;
-    if (m_nextRate != 0 && nowMs >= m_nextRateMs)
-        m_rate = std::exchange(m_nextRate, 0);
-    if (m_mode == TMode::Restarting && nowMs >= m_restartEndMs) {
-        m_mode = TMode::Command;
-        m_rate = m_rateAfterRestart;
-        m_lastByteMs = nowMs;
-        if (!m_faults.StartupLine.empty())
-            Answer(m_faults.StartupLine);
+    if (m_Charge.Advance(m_State.Config, nowMs))
+        m_StateChanged = true;
+    if (m_Store.Settle(nowMs))
+        m_StateChanged = true;
+    if (m_NextRate != 0 && nowMs >= m_NextRateMs)
+        m_Rate = std::exchange(m_NextRate, 0);
+    if (m_Mode == TMode::Restarting && nowMs >= m_RestartEndMs) {
+        m_Mode = TMode::Command;
+        m_Rate = m_RateAfterRestart;
+        m_LastByteMs = nowMs;
+        if (!m_Faults.StartupLine.empty())
+            Answer(m_Faults.StartupLine);
     }
-    if (m_mode == TMode::Question && nowMs - m_questionMs >= m_timing.LoaderTimeoutMs)
-        m_mode = TMode::Command;
-    if (m_mode == TMode::Command && m_line.empty() && m_lineLength == 0 && m_faults.CallEveryMs > 0 &&
-        nowMs - m_lastByteMs >= m_faults.CallEveryMs) {
+    if (m_Mode == TMode::Question && nowMs - m_QuestionMs >= m_Timing.LoaderTimeoutMs)
+        m_Mode = TMode::Command;
+    if (m_Mode == TMode::Command && m_Line.empty() && m_LineLength == 0 && m_Faults.CallEveryMs > 0 &&
+        nowMs - m_LastByteMs >= m_Faults.CallEveryMs) {
         Answer(CallLine);
-        m_lastByteMs = nowMs;
+        m_LastByteMs = nowMs;
     }
-    if (m_mode == TMode::Loader)
+    if (m_Mode == TMode::Loader)
         TickLoader(nowMs);
 }
 
 int64_t TSimDevice::NextDeadline() const
 {
-    int64_t next = m_charge.NextCallMs();
+    int64_t next = m_Charge.NextCallMs();
     auto consider = [&next](int64_t t) {
         if (t >= 0)
             next = next < 0 ? t : std::min(next, t);
     };
-    consider(m_store.SettleDueMs());
-    if (m_nextRate != 0)
-        consider(m_nextRateMs);
-    switch (m_mode) {
+    consider(m_Store.SettleDueMs());
+    if (m_NextRate != 0)
+        consider(m_NextRateMs);
+    switch (m_Mode) {
     case TMode::Restarting:
-        consider(m_restartEndMs);
+        consider(m_RestartEndMs);
         break;
     case TMode::Question:
-        consider(m_questionMs + m_timing.LoaderTimeoutMs);
+        consider(m_QuestionMs + m_Timing.LoaderTimeoutMs);
         break;
     case TMode::Command:
-        if (m_faults.CallEveryMs > 0 && m_lineLength == 0)
-            consider(m_lastByteMs + m_faults.CallEveryMs);
+        if (m_Faults.CallEveryMs > 0 && m_LineLength == 0)
+            consider(m_LastByteMs + m_Faults.CallEveryMs);
         break;
     case TMode::Loader:
-        if (m_receiver.InFrame() && !m_loaderMute)
-            consider(m_lastByteMs + m_timing.FrameTimeoutMs);
+        if (m_Receiver.InFrame() && !m_LoaderMute)
+            consider(m_LastByteMs + m_Timing.FrameTimeoutMs);
         if (BreakOffPossible())
-            consider(m_lastByteMs + m_timing.LoaderTimeoutMs);
-        if (!m_receiver.Started() && !m_receiver.InFrame())
-            consider(m_nextNakMs);
+            consider(m_LastByteMs + m_Timing.LoaderTimeoutMs);
+        if (!m_Receiver.Started() && !m_Receiver.InFrame())
+            consider(m_NextNakMs);
         break;
     }
     return next;
@@ -410,15 +410,15 @@ int64_t TSimDevice::NextDeadline() const
 
 std::vector<TOutChunk> TSimDevice::TakeOutput()
 {
-    return std::exchange(m_output, {});
+    return std::exchange(m_Output, {});
 }
 
 bool TSimDevice::TakeStateChanged()
 {
-    return std::exchange(m_stateChanged, false);
+    return std::exchange(m_StateChanged, false);
 }
 
 std::optional<std::string> TSimDevice::TakeNewImage()
 {
-    return std::exchange(m_newImage, std::nullopt);
+    return std::exchange(m_NewImage, std::nullopt);
 }

@@ -96,9 +96,9 @@ public:
     // The next time Tick has something to do, or -1.
     int64_t NextDeadline() const;
 
-    uint32_t Rate() const { return m_rate; }
-    TMode Mode() const { return m_mode; }
-    const TSimState& State() const { return m_state; }
+    uint32_t Rate() const { return m_Rate; }
+    TMode Mode() const { return m_Mode; }
+    const TSimState& State() const { return m_State; }
 
     std::vector<TOutChunk> TakeOutput();
     bool TakeStateChanged();
@@ -122,32 +122,32 @@ private:
     void Restart(uint32_t rateAfter, int64_t nowMs);
     void TickLoader(int64_t nowMs);
 
-    TSimState m_state;
-    TParamStore m_store;
-    TChargeSim m_charge;
-    TXmodemReceiver m_receiver;
-    TSimTiming m_timing;
-    TSimFaults m_faults;
+    TSimState m_State;
+    TParamStore m_Store;
+    TChargeSim m_Charge;
+    TXmodemReceiver m_Receiver;
+    TSimTiming m_Timing;
+    TSimFaults m_Faults;
 
-    TMode m_mode = TMode::Command;
-    uint32_t m_rate;
-    std::string m_line;      // the bytes kept of the line being received
-    size_t m_lineLength = 0; // its full length
-    uint32_t m_commandCount = 0;
-    int64_t m_lastByteMs = 0; // the last byte received, in any mode
-    int64_t m_questionMs = 0;
-    int64_t m_nextNakMs = -1;  // -1: the loader does not ask
-    bool m_brokenOff = false;  // a loader left waiting after a break
-    bool m_loaderMute = false; // the stop-in-upload fault has fired
-    int64_t m_restartEndMs = 0;
-    uint32_t m_rateAfterRestart = 0;
-    uint32_t m_nextRate = 0; // a rate change on its way
-    int64_t m_nextRateMs = 0;
-    bool m_answerDelayDue = false; // the reply being built has not had its answer delay yet
-    bool m_splitDue = false;       // the next answer line of this reply is cut in two
+    TMode m_Mode = TMode::Command;
+    uint32_t m_Rate;
+    std::string m_Line;      // the bytes kept of the line being received
+    size_t m_LineLength = 0; // its full length
+    uint32_t m_CommandCount = 0;
+    int64_t m_LastByteMs = 0; // the last byte received, in any mode
+    int64_t m_QuestionMs = 0;
+    int64_t m_NextNakMs = -1;  // -1: the loader does not ask
+    bool m_BrokenOff = false;  // a loader left waiting after a break
+    bool m_LoaderMute = false; // the stop-in-upload fault has fired
+    int64_t m_RestartEndMs = 0;
+    uint32_t m_RateAfterRestart = 0;
+    uint32_t m_NextRate = 0; // a rate change on its way
+    int64_t m_NextRateMs = 0;
+    bool m_AnswerDelayDue = false; // the reply being built has not had its answer delay yet
+    bool m_SplitDue = false;       // the next answer line of this reply is cut in two
 
-    std::vector<TOutChunk> m_output;
-    int64_t m_pendingDelayMs = 0;
-    bool m_stateChanged = false;
-    std::optional<std::string> m_newImage;
+    std::vector<TOutChunk> m_Output;
+    int64_t m_PendingDelayMs = 0;
+    bool m_StateChanged = false;
+    std::optional<std::string> m_NewImage;
 };

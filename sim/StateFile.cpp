@@ -80,7 +80,7 @@ std::optional<TSimState> TStateFile::FromJson(const QByteArray& json)
 
 std::optional<TSimState> TStateFile::Load(QString* error) const
 {
-    QFile file(m_path);
+    QFile file(m_Path);
     if (!file.exists())
         return std::nullopt;
     if (!file.open(QIODevice::ReadOnly)) {
@@ -89,13 +89,13 @@ std::optional<TSimState> TStateFile::Load(QString* error) const
     }
     std::optional<TSimState> state = FromJson(file.readAll());
     if (!state)
-        *error = QStringLiteral("%1: not a state file").arg(m_path);
+        *error = QStringLiteral("%1: not a state file").arg(m_Path);
     return state;
 }
 
 bool TStateFile::Save(const TSimState& state) const
 {
-    QSaveFile file(m_path);
+    QSaveFile file(m_Path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
     file.write(ToJson(state));

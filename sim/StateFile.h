@@ -8,7 +8,7 @@
 class TStateFile
 {
 public:
-    explicit TStateFile(QString path) : m_path(std::move(path)) {}
+    explicit TStateFile(QString path) : m_Path(std::move(path)) {}
 
     // Nothing when the file does not exist yet; a file that cannot be read or parsed is an error.
     std::optional<TSimState> Load(QString* error) const;
@@ -18,5 +18,5 @@ public:
     static std::optional<TSimState> FromJson(const QByteArray& json);
 
 private:
-    QString m_path;
+    QString m_Path;
 };

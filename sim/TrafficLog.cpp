@@ -2,14 +2,14 @@
 
 TTrafficLog::~TTrafficLog()
 {
-    if (m_file)
-        std::fclose(m_file);
+    if (m_File)
+        std::fclose(m_File);
 }
 
 bool TTrafficLog::Open(const std::string& path)
 {
-    m_file = std::fopen(path.c_str(), "a");
-    return m_file != nullptr;
+    m_File = std::fopen(path.c_str(), "a");
+    return m_File != nullptr;
 }
 
 std::string TTrafficLog::Escape(const std::string& bytes)
@@ -32,8 +32,8 @@ std::string TTrafficLog::Escape(const std::string& bytes)
 
 void TTrafficLog::Write(int64_t nowMs, char direction, const std::string& bytes)
 {
-    if (!m_file)
+    if (!m_File)
         return;
-    std::fprintf(m_file, "%10lld %c %s\n", static_cast<long long>(nowMs), direction, Escape(bytes).c_str());
-    std::fflush(m_file);
+    std::fprintf(m_File, "%10lld %c %s\n", static_cast<long long>(nowMs), direction, Escape(bytes).c_str());
+    std::fflush(m_File);
 }

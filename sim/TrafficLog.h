@@ -19,5 +19,5 @@ public:
     static std::string Escape(const std::string& bytes);
 
 private:
-    std::FILE* m_file = nullptr;
+    std::FILE* m_File = nullptr;
 };

@@ -12,44 +12,44 @@ constexpr size_t FrameSize = HeaderSize + BlockSize + 1;
 
 void TXmodemReceiver::SetForcedNaks(uint32_t block, uint32_t times)
 {
-    m_forcedBlock = block;
-    m_forcedLeft = times;
+    m_ForcedBlock = block;
+    m_ForcedLeft = times;
 }
 
 void TXmodemReceiver::Reset()
 {
-    const uint32_t block = m_forcedBlock;
-    const uint32_t left = m_forcedLeft;
+    const uint32_t block = m_ForcedBlock;
+    const uint32_t left = m_ForcedLeft;
     *this = TXmodemReceiver();
     SetForcedNaks(block, left);
 }
 
 uint8_t TXmodemReceiver::Feed(uint8_t byte)
 {
-    if (m_state == TState::Done || m_state == TState::Cancelled || m_purging)
+    if (m_State == TState::Done || m_State == TState::Cancelled || m_Purging)
         return 0;
-    if (m_frameSize != 0) {
-        m_frame.push_back(static_cast<char>(byte));
-        return m_frame.size() < m_frameSize ? 0 : EndOfFrame();
+    if (m_FrameSize != 0) {
+        m_Frame.push_back(static_cast<char>(byte));
+        return m_Frame.size() < m_FrameSize ? 0 : EndOfFrame();
     }
     // Between blocks: a block start, EOT after a block, or a double CAN.
     if (byte == Can) {
-        if (m_canSeen)
-            m_state = TState::Cancelled;
-        m_canSeen = true;
+        if (m_CanSeen)
+            m_State = TState::Cancelled;
+        m_CanSeen = true;
         return 0;
     }
-    m_canSeen = false;
-    if (byte == Eot && m_state == TState::Receiving) {
-        m_state = TState::Done;
+    m_CanSeen = false;
+    if (byte == Eot && m_State == TState::Receiving) {
+        m_State = TState::Done;
         return Ack;
     }
     if (byte == Stx) {
-        m_frameSize = FrameSize;
-        m_frame.assign(1, static_cast<char>(byte));
+        m_FrameSize = FrameSize;
+        m_Frame.assign(1, static_cast<char>(byte));
         return 0;
     }
-    m_purging = true;
+    m_Purging = true;
     return 0;
 }
 
@@ -57,34 +57,34 @@ uint8_t TXmodemReceiver::Quiet()
 {
     if (!InFrame())
         return 0;
-    m_frameSize = 0;
-    m_purging = false;
+    m_FrameSize = 0;
+    m_Purging = false;
     return Nak;
 }
 
 uint8_t TXmodemReceiver::EndOfFrame()
 {
-    const auto number = static_cast<uint8_t>(m_frame[1]);
-    const auto complement = static_cast<uint8_t>(m_frame[2]);
-    const std::string_view data = std::string_view(m_frame).substr(HeaderSize, BlockSize);
+    const auto number = static_cast<uint8_t>(m_Frame[1]);
+    const auto complement = static_cast<uint8_t>(m_Frame[2]);
+    const std::string_view data = std::string_view(m_Frame).substr(HeaderSize, BlockSize);
     uint8_t sum = 0;
     for (char c : data)
         sum = static_cast<uint8_t>(sum + static_cast<uint8_t>(c));
     const bool intact =
-        static_cast<uint8_t>(number + complement) == 0xFF && sum == static_cast<uint8_t>(m_frame.back());
-    m_frameSize = 0;
+        static_cast<uint8_t>(number + complement) == 0xFF && sum == static_cast<uint8_t>(m_Frame.back());
+    m_FrameSize = 0;
     if (!intact)
         return Nak;
-    if (number == static_cast<uint8_t>(m_expected - 1) && m_expected > 1)
+    if (number == static_cast<uint8_t>(m_Expected - 1) && m_Expected > 1)
         return Ack; // our ACK was lost and the sender repeats the block
-    if (number != static_cast<uint8_t>(m_expected))
+    if (number != static_cast<uint8_t>(m_Expected))
         return Nak;
-    if (m_expected == m_forcedBlock && m_forcedLeft > 0) {
-        --m_forcedLeft;
+    if (m_Expected == m_ForcedBlock && m_ForcedLeft > 0) {
+        --m_ForcedLeft;
         return Nak;
     }
-    m_image.append(data);
-    m_state = TState::Receiving;
-    ++m_expected;
+    m_Image.append(data);
+    m_State = TState::Receiving;
+    ++m_Expected;
     return Ack;
 }

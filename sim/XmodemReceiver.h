@@ -25,23 +25,23 @@ public:
     // return value); 0 when no frame was begun.
     uint8_t Quiet();
 
-    TState State() const { return m_state; }
-    bool Started() const { return m_state != TState::Waiting; }
-    bool InFrame() const { return m_frameSize != 0 || m_purging; }
-    const std::string& Image() const { return m_image; }
-    uint32_t BlocksAccepted() const { return m_expected - 1; }
+    TState State() const { return m_State; }
+    bool Started() const { return m_State != TState::Waiting; }
+    bool InFrame() const { return m_FrameSize != 0 || m_Purging; }
+    const std::string& Image() const { return m_Image; }
+    uint32_t BlocksAccepted() const { return m_Expected - 1; }
     void Reset();
 
 private:
     uint8_t EndOfFrame();
 
-    TState m_state = TState::Waiting;
-    std::string m_frame; // STX, number, complement, data, checksum
-    size_t m_frameSize = 0;
-    bool m_purging = false;
-    uint32_t m_expected = 1;
-    bool m_canSeen = false;
-    std::string m_image;
-    uint32_t m_forcedBlock = 0;
-    uint32_t m_forcedLeft = 0;
+    TState m_State = TState::Waiting;
+    std::string m_Frame; // STX, number, complement, data, checksum
+    size_t m_FrameSize = 0;
+    bool m_Purging = false;
+    uint32_t m_Expected = 1;
+    bool m_CanSeen = false;
+    std::string m_Image;
+    uint32_t m_ForcedBlock = 0;
+    uint32_t m_ForcedLeft = 0;
 };

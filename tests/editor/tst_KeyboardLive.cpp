@@ -64,11 +64,14 @@ private slots:
             << "Edit_Amt_isRul1" << false << QKeySequence(Qt::Key_9, Qt::Key_Return, Qt::Key_Space)
             << QStringList{Write("995002/4711=9")} << QString();
         QTest::newRow("area code, Enter, Ctrl+Tab")
-            << "Edit_Vorwahl" << false << QKeySequence(QKeyCombination(Qt::Key_1), QKeyCombination(Qt::Key_Return), Qt::CTRL | Qt::Key_Tab)
+            << "Edit_Vorwahl" << false
+            << QKeySequence(QKeyCombination(Qt::Key_1), QKeyCombination(Qt::Key_Return),
+                            Qt::CTRL | Qt::Key_Tab)
             << QStringList{Write("99919=1")} << "Page_Port1";
         QTest::newRow("area code, Enter, Ctrl+Shift+Tab")
             << "Edit_Vorwahl" << false
-            << QKeySequence(QKeyCombination(Qt::Key_1), QKeyCombination(Qt::Key_Return), Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab)
+            << QKeySequence(QKeyCombination(Qt::Key_1), QKeyCombination(Qt::Key_Return),
+                            Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab)
             << QStringList{Write("99919=1")} << "Page_Setup";
     }
 
@@ -119,7 +122,8 @@ private slots:
         QVERIFY(live.Start());
         QVERIFY(live.WaitFilled());
         auto* notebook = live.Get<QTabWidget>("Notebook_Vexa");
-        for (const char* name : {"Combo_AnlageBerecht", "CheckBox_LCD0", "Edit_Vorwahl", "Button_AnlageSumme"}) {
+        for (const char* name :
+             {"Combo_AnlageBerecht", "CheckBox_LCD0", "Edit_Vorwahl", "Button_AnlageSumme"}) {
             QWidget* control = live.Get(name);
             for (int i = 0; i < notebook->count(); ++i)
                 if (notebook->widget(i)->isAncestorOf(control))
@@ -166,7 +170,8 @@ private slots:
             Key(Qt::Key_End);
             Key(Qt::Key_5, QStringLiteral("5"));
             Key(Qt::Key_5, QStringLiteral("5"));
-            // The toolkit's codes of these letters are those the handlers know as Enter, Escape, keypad Enter.
+            // The toolkit's codes of these letters are those the handlers know as Enter, Escape, keypad
+            // Enter.
             Key(QKeyCombination(Qt::Key(0x108)), QStringLiteral("ĉ"));
             Key(QKeyCombination(Qt::Key(0x10F)), QStringLiteral("ď"));
             Key(QKeyCombination(Qt::Key(0x11E)), QStringLiteral("ğ"));
