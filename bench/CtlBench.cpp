@@ -1,6 +1,6 @@
 #include "CtlBench.h"
 
-#include "SimProcess.h"
+#include "tests/support/SimProcess.h"
 
 #include <QElapsedTimer>
 #include <QProcess>

@@ -1,7 +1,7 @@
 #include "EventClock.h"
 
-#include "TRahmen.h"
-#include "TWindowMessageSink.h"
+#include "editor/TRahmen.h"
+#include "editor/TWindowMessageSink.h"
 
 #include <QCoreApplication>
 #include <QEvent>

@@ -1,10 +1,10 @@
 #include "FirmwareBench.h"
 
-#include "ParamTable.h"
 #include "ProcessMemory.h"
-#include "SimLog.h"
-#include "SimProcess.h"
-#include "SoakLink.h"
+#include "link/ParamTable.h"
+#include "tests/support/SimLog.h"
+#include "tests/support/SimProcess.h"
+#include "tests/support/SoakLink.h"
 
 #include <QFile>
 #include <QProcess>

@@ -1,7 +1,7 @@
 #include "ProcessBench.h"
 
 #include "ProcessMemory.h"
-#include "VexaRun.h"
+#include "tests/support/VexaRun.h"
 
 #include <QFile>
 #include <QTest>

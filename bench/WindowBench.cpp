@@ -1,8 +1,8 @@
 #include "WindowBench.h"
 
 #include "EventClock.h"
-#include "LiveWindow.h"
-#include "SimLog.h"
+#include "tests/support/LiveWindow.h"
+#include "tests/support/SimLog.h"
 
 #include <QPushButton>
 

@@ -1,4 +1,4 @@
-#include "BackupFile.h"
+#include "ctl/BackupFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -7,8 +7,8 @@
 #include <QSaveFile>
 #include <algorithm>
 
-#include "KeyAccess.h"
-#include "ValueRules.h"
+#include "ctl/KeyAccess.h"
+#include "ctl/ValueRules.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <optional>
 #include <utility>
 
-#include "CtlKeys.h"
+#include "ctl/CtlKeys.h"
 
 inline constexpr int BackupVersion = 1;
 

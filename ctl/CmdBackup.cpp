@@ -4,18 +4,18 @@
 #include <algorithm>
 #include <map>
 
-#include "BackupFile.h"
-#include "Commands.h"
-#include "Cp850.h"
-#include "CtlArgs.h"
-#include "CtlContext.h"
-#include "CtlLink.h"
-#include "DeviceConfiguration.h"
-#include "ForwardingForecast.h"
-#include "Interrupt.h"
-#include "KeyAccess.h"
-#include "KeyReport.h"
-#include "SafetyBackups.h"
+#include "ctl/BackupFile.h"
+#include "ctl/Commands.h"
+#include "ctl/CtlArgs.h"
+#include "ctl/CtlContext.h"
+#include "ctl/CtlLink.h"
+#include "ctl/DeviceConfiguration.h"
+#include "ctl/ForwardingForecast.h"
+#include "ctl/Interrupt.h"
+#include "ctl/KeyAccess.h"
+#include "ctl/KeyReport.h"
+#include "ctl/SafetyBackups.h"
+#include "link/Cp850.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
-#include "Commands.h"
-#include "CtlArgs.h"
-#include "CtlContext.h"
-#include "SafetyBackups.h"
+#include "ctl/Commands.h"
+#include "ctl/CtlArgs.h"
+#include "ctl/CtlContext.h"
+#include "ctl/SafetyBackups.h"
 
 int RunBackups(TCtlContext& context, QStringList args)
 {

@@ -4,17 +4,17 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
-#include "Commands.h"
-#include "Cp850.h"
-#include "CtlArgs.h"
-#include "CtlContext.h"
-#include "CtlLink.h"
-#include "ParamTable.h"
-#include "PortProblem.h"
-#include "SafetyBackups.h"
-#include "SerialPorts.h"
-#include "UpdateReport.h"
-#include "XmodemFrame.h"
+#include "ctl/Commands.h"
+#include "ctl/CtlArgs.h"
+#include "ctl/CtlContext.h"
+#include "ctl/CtlLink.h"
+#include "ctl/PortProblem.h"
+#include "ctl/SafetyBackups.h"
+#include "ctl/SerialPorts.h"
+#include "ctl/UpdateReport.h"
+#include "link/Cp850.h"
+#include "link/ParamTable.h"
+#include "link/XmodemFrame.h"
 
 namespace {
 

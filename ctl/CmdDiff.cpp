@@ -3,15 +3,15 @@
 #include <QJsonObject>
 #include <algorithm>
 
-#include "BackupFile.h"
-#include "Commands.h"
-#include "CtlArgs.h"
-#include "CtlContext.h"
-#include "CtlLink.h"
-#include "DeviceConfiguration.h"
-#include "KeyAccess.h"
-#include "KeyReport.h"
-#include "SafetyBackups.h"
+#include "ctl/BackupFile.h"
+#include "ctl/Commands.h"
+#include "ctl/CtlArgs.h"
+#include "ctl/CtlContext.h"
+#include "ctl/CtlLink.h"
+#include "ctl/DeviceConfiguration.h"
+#include "ctl/KeyAccess.h"
+#include "ctl/KeyReport.h"
+#include "ctl/SafetyBackups.h"
 
 namespace {
 

@@ -4,15 +4,15 @@
 #include <QJsonObject>
 #include <algorithm>
 
-#include "Commands.h"
-#include "Cp850.h"
-#include "CtlArgs.h"
-#include "CtlContext.h"
-#include "CtlLink.h"
-#include "KeyAccess.h"
-#include "KeyReport.h"
-#include "LineFormat.h"
-#include "ValueRules.h"
+#include "ctl/Commands.h"
+#include "ctl/CtlArgs.h"
+#include "ctl/CtlContext.h"
+#include "ctl/CtlLink.h"
+#include "ctl/KeyAccess.h"
+#include "ctl/KeyReport.h"
+#include "ctl/ValueRules.h"
+#include "link/Cp850.h"
+#include "link/LineFormat.h"
 
 namespace {
 

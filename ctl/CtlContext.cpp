@@ -1,11 +1,11 @@
-#include "CtlContext.h"
+#include "ctl/CtlContext.h"
 
 #include <thread>
 
-#include "CtlLink.h"
-#include "PortProblem.h"
-#include "RateCache.h"
-#include "UpdateReport.h"
+#include "ctl/CtlLink.h"
+#include "ctl/PortProblem.h"
+#include "ctl/RateCache.h"
+#include "ctl/UpdateReport.h"
 
 namespace {
 

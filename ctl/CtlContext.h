@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "CtlOutput.h"
-#include "LinkTiming.h"
+#include "ctl/CtlOutput.h"
+#include "link/LinkTiming.h"
 
 class TCtlLink;
 

@@ -1,10 +1,10 @@
-#include "CtlKeys.h"
+#include "ctl/CtlKeys.h"
 
 #include <array>
 
-#include "Cp850.h"
-#include "ParamTable.h"
-#include "ValueRules.h"
+#include "ctl/ValueRules.h"
+#include "link/Cp850.h"
+#include "link/ParamTable.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "CtlLink.h"
+#include "ctl/CtlLink.h"
 
-#include "Cp850.h"
-#include "ParamTable.h"
-#include "PortName.h"
-#include "VexaComm.h"
+#include "link/Cp850.h"
+#include "link/ParamTable.h"
+#include "link/VexaComm.h"
+#include "startup/PortName.h"
 
 std::unique_ptr<TCtlLink> TCtlLink::Open(const QString& portName, bool trace, const TLinkTiming& timing,
                                          uint32_t firstRate, bool firstRateOnly)

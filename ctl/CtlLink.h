@@ -12,8 +12,8 @@
 #include <optional>
 #include <string>
 
-#include "LinkMessages.h"
-#include "LinkTiming.h"
+#include "link/LinkMessages.h"
+#include "link/LinkTiming.h"
 
 class TVexaComm;
 

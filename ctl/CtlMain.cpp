@@ -1,11 +1,11 @@
-#include "CtlMain.h"
+#include "ctl/CtlMain.h"
 
 #include <array>
 
-#include "Commands.h"
-#include "CtlArgs.h"
-#include "CtlContext.h"
-#include "RateCache.h"
+#include "ctl/Commands.h"
+#include "ctl/CtlArgs.h"
+#include "ctl/CtlContext.h"
+#include "ctl/RateCache.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <QStringList>
 #include <QTextStream>
 
-#include "CtlContext.h"
+#include "ctl/CtlContext.h"
 
 // The device used when --device is not given, and where it comes from.
 struct TCtlDefaults

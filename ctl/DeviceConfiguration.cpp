@@ -1,10 +1,10 @@
-#include "DeviceConfiguration.h"
+#include "ctl/DeviceConfiguration.h"
 
 #include <algorithm>
 
-#include "Cp850.h"
-#include "CtlContext.h"
-#include "KeyAccess.h"
+#include "ctl/CtlContext.h"
+#include "ctl/KeyAccess.h"
+#include "link/Cp850.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <QString>
 #include <utility>
 
-#include "CtlKeys.h"
+#include "ctl/CtlKeys.h"
 
 class TCtlContext;
 class TCtlLink;

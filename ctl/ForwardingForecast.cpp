@@ -1,6 +1,6 @@
-#include "ForwardingForecast.h"
+#include "ctl/ForwardingForecast.h"
 
-#include "Cp850.h"
+#include "link/Cp850.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <utility>
 
-#include "CtlKeys.h"
+#include "ctl/CtlKeys.h"
 
 class TForwardingForecast
 {

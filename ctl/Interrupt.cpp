@@ -1,4 +1,4 @@
-#include "Interrupt.h"
+#include "ctl/Interrupt.h"
 
 #include <atomic>
 #include <csignal>

@@ -1,13 +1,13 @@
-#include "KeyAccess.h"
+#include "ctl/KeyAccess.h"
 
 #include <utility>
 
-#include "Cp850.h"
-#include "CtlLink.h"
-#include "LineFormat.h"
-#include "ParamTable.h"
-#include "RequestText.h"
-#include "ValueRules.h"
+#include "ctl/CtlLink.h"
+#include "ctl/ValueRules.h"
+#include "link/Cp850.h"
+#include "link/LineFormat.h"
+#include "link/ParamTable.h"
+#include "link/RequestText.h"
 
 namespace {
 

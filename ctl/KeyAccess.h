@@ -3,7 +3,7 @@
 #include <QString>
 #include <optional>
 
-#include "CtlKeys.h"
+#include "ctl/CtlKeys.h"
 
 class TCtlLink;
 

@@ -1,10 +1,10 @@
-#include "KeyReport.h"
+#include "ctl/KeyReport.h"
 
 #include <QJsonObject>
 #include <algorithm>
 
-#include "CtlContext.h"
-#include "KeyAccess.h"
+#include "ctl/CtlContext.h"
+#include "ctl/KeyAccess.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <optional>
 #include <utility>
 
-#include "CtlKeys.h"
+#include "ctl/CtlKeys.h"
 
 class TCtlOutput;
 

@@ -1,4 +1,4 @@
-#include "RateCache.h"
+#include "ctl/RateCache.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,7 +8,7 @@
 #include <QStandardPaths>
 #include <algorithm>
 
-#include "ParamTable.h"
+#include "link/ParamTable.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "SafetyBackups.h"
+#include "ctl/SafetyBackups.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -7,11 +7,11 @@
 #include <QStandardPaths>
 #include <algorithm>
 
-#include "BackupFile.h"
-#include "CtlArgs.h"
-#include "CtlContext.h"
-#include "CtlLink.h"
-#include "DeviceConfiguration.h"
+#include "ctl/BackupFile.h"
+#include "ctl/CtlArgs.h"
+#include "ctl/CtlContext.h"
+#include "ctl/CtlLink.h"
+#include "ctl/DeviceConfiguration.h"
 
 namespace {
 

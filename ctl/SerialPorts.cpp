@@ -1,4 +1,4 @@
-#include "SerialPorts.h"
+#include "ctl/SerialPorts.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,13 +1,13 @@
-#include "UpdateReport.h"
+#include "ctl/UpdateReport.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <algorithm>
 
-#include "CtlContext.h"
-#include "CtlLink.h"
-#include "XmodemFrame.h"
+#include "ctl/CtlContext.h"
+#include "ctl/CtlLink.h"
+#include "link/XmodemFrame.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <QString>
 #include <optional>
 
-#include "FirmwareImage.h"
+#include "link/FirmwareImage.h"
 
 class TCtlContext;
 class TCtlLink;

@@ -1,4 +1,4 @@
-#include "ValueRules.h"
+#include "ctl/ValueRules.h"
 
 #include <QStringList>
 #include <algorithm>

@@ -5,7 +5,7 @@
 #include <QString>
 #include <optional>
 
-#include "CtlKeys.h"
+#include "ctl/CtlKeys.h"
 
 // A list item given by the word the window shows ("international") as the item number the device
 // takes ("4"); any other value as it is.

@@ -1,4 +1,4 @@
-#include "GermanQtTexts.h"
+#include "editor/GermanQtTexts.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>

@@ -1,13 +1,13 @@
-#include "TChargeRows.h"
+#include "editor/TChargeRows.h"
 
-#include "Cp850.h"
-#include "Dialogs.h"
-#include "LinkMessages.h"
-#include "StartupValues.h"
-#include "TControlBinding.h"
-#include "TDeviceRequests.h"
-#include "TFormHandlers.h"
-#include "TWindowState.h"
+#include "editor/TControlBinding.h"
+#include "editor/TDeviceRequests.h"
+#include "editor/TFormHandlers.h"
+#include "editor/TWindowState.h"
+#include "link/Cp850.h"
+#include "link/LinkMessages.h"
+#include "startup/Dialogs.h"
+#include "startup/StartupValues.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -1,7 +1,7 @@
 #pragma once
 // The five charge rows: the sum buttons and their chain, the reset buttons, the currency fields that
 // all show the one currency text, and the periodic refresh of the sums.
-#include "TAnswerOwner.h"
+#include "editor/TAnswerOwner.h"
 
 #include <QList>
 

@@ -1,12 +1,12 @@
-#include "TControlBinding.h"
+#include "editor/TControlBinding.h"
 
-#include "Cp850.h"
-#include "Dialogs.h"
-#include "LineFormat.h"
-#include "LinkMessages.h"
-#include "ParamTable.h"
-#include "TDeviceRequests.h"
-#include "TFormHandlers.h"
+#include "editor/TDeviceRequests.h"
+#include "editor/TFormHandlers.h"
+#include "link/Cp850.h"
+#include "link/LineFormat.h"
+#include "link/LinkMessages.h"
+#include "link/ParamTable.h"
+#include "startup/Dialogs.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,8 +1,8 @@
 #pragma once
 // Binds controls to device parameters: registration, the generic handlers that send a user's change,
 // and the answers written back into the controls.
-#include "TAnswerOwner.h"
-#include "TWindowState.h"
+#include "editor/TAnswerOwner.h"
+#include "editor/TWindowState.h"
 
 #include <QString>
 #include <functional>

@@ -1,8 +1,8 @@
-#include "TDeviceRequests.h"
+#include "editor/TDeviceRequests.h"
 
-#include "Cp850.h"
-#include "ParamTable.h"
-#include "VexaComm.h"
+#include "link/Cp850.h"
+#include "link/ParamTable.h"
+#include "link/VexaComm.h"
 
 #include <QFile>
 

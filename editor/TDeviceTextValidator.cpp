@@ -1,7 +1,7 @@
-#include "TDeviceTextValidator.h"
+#include "editor/TDeviceTextValidator.h"
 
-#include "Cp850.h"
-#include "LineFormat.h"
+#include "link/Cp850.h"
+#include "link/LineFormat.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "TElidedLabel.h"
+#include "editor/TElidedLabel.h"
 
 #include <QHelpEvent>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "TFirmwareFileDialog.h"
+#include "editor/TFirmwareFileDialog.h"
 
 #include <QFileInfo>
 

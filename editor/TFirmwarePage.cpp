@@ -1,14 +1,14 @@
-#include "TFirmwarePage.h"
+#include "editor/TFirmwarePage.h"
 
-#include "Dialogs.h"
-#include "FatalEnd.h"
-#include "FirmwareImage.h"
-#include "LinkMessages.h"
-#include "TControlBinding.h"
-#include "TDeviceRequests.h"
-#include "TForwardingRows.h"
-#include "TWindowState.h"
-#include "XmodemFrame.h"
+#include "editor/TControlBinding.h"
+#include "editor/TDeviceRequests.h"
+#include "editor/TForwardingRows.h"
+#include "editor/TWindowState.h"
+#include "link/FirmwareImage.h"
+#include "link/LinkMessages.h"
+#include "link/XmodemFrame.h"
+#include "startup/Dialogs.h"
+#include "startup/FatalEnd.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #pragma once
 // The page "Firmware": the update and the factory reset with their questions, the re-read of every
 // setting that follows them, the worker's progress, and its wish for an image file at start-up.
-#include "TAnswerOwner.h"
+#include "editor/TAnswerOwner.h"
 
 #include <QString>
 #include <cstdint>

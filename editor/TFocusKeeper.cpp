@@ -1,4 +1,4 @@
-#include "TFocusKeeper.h"
+#include "editor/TFocusKeeper.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,4 +1,4 @@
-#include "TFormHandlers.h"
+#include "editor/TFormHandlers.h"
 
 #include <QAbstractButton>
 #include <QComboBox>

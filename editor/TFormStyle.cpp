@@ -1,4 +1,4 @@
-#include "TFormStyle.h"
+#include "editor/TFormStyle.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

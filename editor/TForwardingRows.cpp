@@ -1,15 +1,15 @@
-#include "TForwardingRows.h"
+#include "editor/TForwardingRows.h"
 
-#include "Dialogs.h"
-#include "TControlBinding.h"
-#include "TDeviceRequests.h"
-#include "TDeviceTextValidator.h"
-#include "TWindowState.h"
+#include "editor/TControlBinding.h"
+#include "editor/TDeviceRequests.h"
+#include "editor/TDeviceTextValidator.h"
+#include "editor/TWindowState.h"
+#include "startup/Dialogs.h"
 
-#include "Cp850.h"
-#include "LineFormat.h"
-#include "LinkMessages.h"
-#include "RequestText.h"
+#include "link/Cp850.h"
+#include "link/LineFormat.h"
+#include "link/LinkMessages.h"
+#include "link/RequestText.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #pragma once
 // The page "RUL": five rows that follow the confirmed MSNs, their chains, the dimming of the row whose
 // number is changing, and the button that switches all forwarding off.
-#include "TAnswerOwner.h"
+#include "editor/TAnswerOwner.h"
 
 #include <QString>
 #include <array>

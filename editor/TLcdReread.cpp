@@ -1,10 +1,10 @@
-#include "TLcdReread.h"
+#include "editor/TLcdReread.h"
 
-#include "LineFormat.h"
-#include "LinkMessages.h"
-#include "TControlBinding.h"
-#include "TDeviceRequests.h"
-#include "TWindowState.h"
+#include "editor/TControlBinding.h"
+#include "editor/TDeviceRequests.h"
+#include "editor/TWindowState.h"
+#include "link/LineFormat.h"
+#include "link/LinkMessages.h"
 
 #include <QCheckBox>
 #include <QTimer>

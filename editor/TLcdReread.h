@@ -1,7 +1,7 @@
 #pragma once
 // Switching on one of the two B-channel display options can change the other inside the device: three
 // seconds after such a switch is confirmed, both are read again.
-#include "TAnswerOwner.h"
+#include "editor/TAnswerOwner.h"
 
 class QCheckBox;
 class QObject;

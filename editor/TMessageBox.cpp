@@ -1,6 +1,6 @@
-#include "TMessageBox.h"
+#include "editor/TMessageBox.h"
 
-#include "DialogTexts.h"
+#include "startup/DialogTexts.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>

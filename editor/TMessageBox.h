@@ -1,6 +1,6 @@
 #pragma once
 // A modal box of one of the program's kinds, with its German title, picture and button captions.
-#include "Dialogs.h"
+#include "startup/Dialogs.h"
 
 #include <QMessageBox>
 

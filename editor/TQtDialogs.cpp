@@ -1,7 +1,7 @@
-#include "TQtDialogs.h"
+#include "editor/TQtDialogs.h"
 
-#include "TFirmwareFileDialog.h"
-#include "TMessageBox.h"
+#include "editor/TFirmwareFileDialog.h"
+#include "editor/TMessageBox.h"
 
 TButton TQtDialogs::Ask(TBoxKind kind, const QString& text, TButtonSet buttons)
 {

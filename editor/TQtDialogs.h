@@ -1,6 +1,6 @@
 #pragma once
 // The program's boxes and its file dialog as real, modal Qt dialogs.
-#include "Dialogs.h"
+#include "startup/Dialogs.h"
 
 class QWidget;
 

@@ -1,8 +1,8 @@
 #pragma once
 // The program's one window: a notebook of nine pages, the status lamp over it, two timers. It owns the
 // form, the link and the dispatch of the link's messages; the pages' logic lives in small parts.
-#include "TFormHandlers.h"
-#include "TWindowState.h"
+#include "editor/TFormHandlers.h"
+#include "editor/TWindowState.h"
 
 #include <QDialog>
 #include <array>

@@ -1,10 +1,10 @@
-#include "TSetupPage.h"
+#include "editor/TSetupPage.h"
 
-#include "ParamTable.h"
-#include "StartupValues.h"
-#include "TControlBinding.h"
-#include "TDeviceRequests.h"
-#include "TFormHandlers.h"
+#include "editor/TControlBinding.h"
+#include "editor/TDeviceRequests.h"
+#include "editor/TFormHandlers.h"
+#include "link/ParamTable.h"
+#include "startup/StartupValues.h"
 
 #include <QComboBox>
 #include <QLabel>

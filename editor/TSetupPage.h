@@ -1,7 +1,7 @@
 #pragma once
 // The page "Setup": the serial device and its rate, the refresh period of the charge sums, and the
 // hidden dialog-language list that only keeps its setting.
-#include "TAnswerOwner.h"
+#include "editor/TAnswerOwner.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "TWindowMessageSink.h"
+#include "editor/TWindowMessageSink.h"
 
 #include <QCoreApplication>
 

@@ -3,7 +3,7 @@
 // the window, delivered on the window thread in the order the worker posted them.
 #include <QEvent>
 
-#include "LinkMessages.h"
+#include "link/LinkMessages.h"
 
 class TLinkMessageEvent : public QEvent
 {

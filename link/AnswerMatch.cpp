@@ -1,7 +1,7 @@
-#include "AnswerMatch.h"
+#include "link/AnswerMatch.h"
 
-#include "LineFormat.h"
-#include "LinkMessages.h"
+#include "link/LineFormat.h"
+#include "link/LinkMessages.h"
 
 void MatchLine(const std::string& curLine, const std::string& prevLine, TRequest& request, TMatchState& state)
 {

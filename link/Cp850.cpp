@@ -1,4 +1,4 @@
-#include "Cp850.h"
+#include "link/Cp850.h"
 
 #include <cerrno>
 #include <iconv.h>

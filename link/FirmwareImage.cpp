@@ -1,4 +1,4 @@
-#include "FirmwareImage.h"
+#include "link/FirmwareImage.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -7,7 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "XmodemFrame.h"
+#include "link/XmodemFrame.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // The firmware transfer of the link's worker: the image loaded, sent in blocks to the device's loader,
 // ended with EOT, and the wait while the device restarts.
-#include "VexaComm.h"
+#include "link/VexaComm.h"
 
-#include "FirmwareImage.h"
-#include "XmodemFrame.h"
+#include "link/FirmwareImage.h"
+#include "link/XmodemFrame.h"
 
 void TVexaComm::SetFirmwareFile(const std::string& path)
 {

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <string>
 
-#include "LineFormat.h"
+#include "link/LineFormat.h"
 
 class TLineAssembler
 {

@@ -1,4 +1,4 @@
-#include "LinkEvent.h"
+#include "link/LinkEvent.h"
 
 void TLinkEvent::Post()
 {

@@ -1,6 +1,6 @@
-#include "RateRange.h"
+#include "link/RateRange.h"
 
-#include "ParamTable.h"
+#include "link/ParamTable.h"
 
 TRateRange ComputeRateRange(uint32_t minRate, uint32_t maxRate)
 {

@@ -1,4 +1,4 @@
-#include "RequestQueue.h"
+#include "link/RequestQueue.h"
 
 #include <utility>
 

@@ -3,8 +3,8 @@
 #include <memory>
 #include <mutex>
 
-#include "LinkEvent.h"
-#include "LinkMessages.h"
+#include "link/LinkEvent.h"
+#include "link/LinkMessages.h"
 
 class TRequestQueue
 {

@@ -1,7 +1,7 @@
-#include "RequestText.h"
+#include "link/RequestText.h"
 
-#include "LineFormat.h"
-#include "ParamTable.h"
+#include "link/LineFormat.h"
+#include "link/ParamTable.h"
 
 #include <algorithm>
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "LinkMessages.h"
+#include "link/LinkMessages.h"
 
 struct TRequestText
 {

@@ -1,4 +1,4 @@
-#include "SerialPort.h"
+#include "link/SerialPort.h"
 
 #include <algorithm>
 #include <array>
@@ -13,8 +13,8 @@
 #include <unistd.h>
 #include <utility>
 
-#include "LinkEvent.h"
-#include "ParamTable.h"
+#include "link/LinkEvent.h"
+#include "link/ParamTable.h"
 
 namespace {
 

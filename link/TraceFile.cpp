@@ -1,4 +1,4 @@
-#include "TraceFile.h"
+#include "link/TraceFile.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -6,7 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "Cp850.h"
+#include "link/Cp850.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
-#include "VexaComm.h"
+#include "link/VexaComm.h"
 
 #include <QObject>
 #include <algorithm>
 #include <charconv>
 #include <climits>
 
-#include "Cp850.h"
-#include "LineFormat.h"
-#include "ParamTable.h"
-#include "RequestText.h"
+#include "link/Cp850.h"
+#include "link/LineFormat.h"
+#include "link/ParamTable.h"
+#include "link/RequestText.h"
 
 namespace {
 

@@ -8,15 +8,15 @@
 #include <pthread.h>
 #include <string>
 
-#include "AnswerMatch.h"
-#include "LineAssembler.h"
-#include "LinkEvent.h"
-#include "LinkMessages.h"
-#include "LinkTiming.h"
-#include "RateRange.h"
-#include "RequestQueue.h"
-#include "SerialPort.h"
-#include "TraceFile.h"
+#include "link/AnswerMatch.h"
+#include "link/LineAssembler.h"
+#include "link/LinkEvent.h"
+#include "link/LinkMessages.h"
+#include "link/LinkTiming.h"
+#include "link/RateRange.h"
+#include "link/RequestQueue.h"
+#include "link/SerialPort.h"
+#include "link/TraceFile.h"
 
 class QObject;
 struct TRequestText;

@@ -1,4 +1,4 @@
-#include "XmodemFrame.h"
+#include "link/XmodemFrame.h"
 
 #include <algorithm>
 

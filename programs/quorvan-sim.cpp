@@ -1,6 +1,6 @@
-#include "PtyLine.h"
-#include "SimOptions.h"
-#include "StateFile.h"
+#include "sim/PtyLine.h"
+#include "sim/SimOptions.h"
+#include "sim/StateFile.h"
 
 #include <QFile>
 #include <QSaveFile>

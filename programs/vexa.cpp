@@ -1,17 +1,17 @@
 // Vexa: configures the Quorvan telephone system over its serial line.
 #include <QApplication>
 
-#include "ArgumentScan.h"
-#include "ConsoleDialogs.h"
-#include "FatalEnd.h"
-#include "GermanQtTexts.h"
-#include "OpenLink.h"
-#include "SettingsFile.h"
-#include "Startup.h"
-#include "StartupValues.h"
-#include "TQtDialogs.h"
-#include "TRahmen.h"
-#include "VexaComm.h"
+#include "editor/GermanQtTexts.h"
+#include "editor/TQtDialogs.h"
+#include "editor/TRahmen.h"
+#include "link/VexaComm.h"
+#include "startup/ArgumentScan.h"
+#include "startup/ConsoleDialogs.h"
+#include "startup/FatalEnd.h"
+#include "startup/OpenLink.h"
+#include "startup/SettingsFile.h"
+#include "startup/Startup.h"
+#include "startup/StartupValues.h"
 
 namespace {
 

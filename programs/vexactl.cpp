@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <unistd.h>
 
-#include "CtlMain.h"
-#include "SettingsFile.h"
-#include "StartupValues.h"
+#include "ctl/CtlMain.h"
+#include "startup/SettingsFile.h"
+#include "startup/StartupValues.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ChargeSim.h"
+#include "sim/ChargeSim.h"
 
 namespace {
 constexpr uint64_t MaxUnitsPerCall = 20;

@@ -1,6 +1,6 @@
 #pragma once
 // Simulated calls that add charge units to the ports' sums, reproducible from a seed.
-#include "SimConfig.h"
+#include "sim/SimConfig.h"
 
 #include <cstdint>
 #include <random>

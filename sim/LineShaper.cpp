@@ -1,4 +1,4 @@
-#include "LineShaper.h"
+#include "sim/LineShaper.h"
 
 namespace {
 constexpr size_t MaxPiece = 4;

@@ -1,6 +1,6 @@
 #pragma once
 // Line faults on the way out: noise lines, NUL bytes and answers cut into pieces.
-#include "SimOptions.h"
+#include "sim/SimOptions.h"
 
 #include <random>
 #include <string>

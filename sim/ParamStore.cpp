@@ -1,6 +1,6 @@
-#include "ParamStore.h"
+#include "sim/ParamStore.h"
 
-#include "SimProtocol.h"
+#include "sim/SimProtocol.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,7 +1,7 @@
 #pragma once
 // The device's parameter semantics: answers the operand of one "AT&HP" command.
-#include "DeviceParams.h"
-#include "SimConfig.h"
+#include "sim/DeviceParams.h"
+#include "sim/SimConfig.h"
 
 #include <cstdint>
 #include <optional>

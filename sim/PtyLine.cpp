@@ -1,6 +1,6 @@
-#include "PtyLine.h"
+#include "sim/PtyLine.h"
 
-#include "SimProtocol.h"
+#include "sim/SimProtocol.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,8 +1,8 @@
 #pragma once
 // Puts the device on a pseudo-terminal: rate matching, pacing, line faults, the traffic log.
-#include "LineShaper.h"
-#include "SimDevice.h"
-#include "TrafficLog.h"
+#include "sim/LineShaper.h"
+#include "sim/SimDevice.h"
+#include "sim/TrafficLog.h"
 
 #include <csignal>
 #include <deque>

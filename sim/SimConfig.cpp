@@ -1,4 +1,4 @@
-#include "SimConfig.h"
+#include "sim/SimConfig.h"
 
 TSimConfig TSimConfig::Factory()
 {

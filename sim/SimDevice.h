@@ -1,10 +1,10 @@
 #pragma once
 // The device's behaviour on the line, free of any terminal: command interpreter, loader and restarts.
 // Time is passed in by the caller, so every path runs in a test without waiting.
-#include "ChargeSim.h"
-#include "ParamStore.h"
-#include "SimState.h"
-#include "XmodemReceiver.h"
+#include "sim/ChargeSim.h"
+#include "sim/ParamStore.h"
+#include "sim/SimState.h"
+#include "sim/XmodemReceiver.h"
 
 #include <cstdint>
 #include <optional>

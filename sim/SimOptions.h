@@ -1,6 +1,6 @@
 #pragma once
 // The simulator's command line.
-#include "SimDevice.h"
+#include "sim/SimDevice.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,7 +1,7 @@
 #pragma once
 // What the stand-in device keeps across restarts of the simulator.
-#include "SimConfig.h"
-#include "SimProtocol.h"
+#include "sim/SimConfig.h"
+#include "sim/SimProtocol.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
 #pragma once
 // The device's memory as a JSON file, replaced atomically so a kill never leaves half a state.
-#include "SimState.h"
+#include "sim/SimState.h"
 
 #include <QString>
 #include <optional>

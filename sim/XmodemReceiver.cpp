@@ -1,6 +1,6 @@
-#include "XmodemReceiver.h"
+#include "sim/XmodemReceiver.h"
 
-#include "SimProtocol.h"
+#include "sim/SimProtocol.h"
 
 using namespace SimProtocol;
 

@@ -1,5 +1,5 @@
-#include "ArgumentScan.h"
-#include "PortName.h"
+#include "startup/ArgumentScan.h"
+#include "startup/PortName.h"
 
 namespace {
 

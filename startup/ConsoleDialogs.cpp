@@ -1,9 +1,9 @@
-#include "ConsoleDialogs.h"
-#include "DialogTexts.h"
+#include "startup/ConsoleDialogs.h"
+#include "startup/DialogTexts.h"
 
 #include <cstdio>
 
-TConsoleDialogs::TConsoleDialogs(QString programPath) : m_programPath(std::move(programPath)) {}
+TConsoleDialogs::TConsoleDialogs(QString programPath) : m_ProgramPath(std::move(programPath)) {}
 
 TButton TConsoleDialogs::Ask(TBoxKind kind, const QString& text, TButtonSet buttons)
 {
@@ -11,7 +11,7 @@ TButton TConsoleDialogs::Ask(TBoxKind kind, const QString& text, TButtonSet butt
     for (TButton button : SetButtons(buttons))
         captions << ButtonCaption(button).remove(u'~');
     const QString box =
-        QStringLiteral("%1: %2 [%3]\n").arg(BoxTitle(kind, m_programPath), text, captions.join(u'/'));
+        QStringLiteral("%1: %2 [%3]\n").arg(BoxTitle(kind, m_ProgramPath), text, captions.join(u'/'));
     std::fputs(box.toLocal8Bit().constData(), stderr);
     return buttons == TButtonSet::Ok ? TButton::Ok : TButton::Cancel;
 }

@@ -2,7 +2,7 @@
 // Message boxes on standard error, for the time before the window exists and for command-line tools.
 // Nobody is there to choose, so a box answers OK when that is its only button and Cancel otherwise,
 // as if it had been closed: no destructive action goes ahead unattended.
-#include "Dialogs.h"
+#include "startup/Dialogs.h"
 
 class TConsoleDialogs : public TDialogs
 {
@@ -13,5 +13,5 @@ public:
     std::optional<QString> ChooseFile(const QString& lastFile) override;
 
 private:
-    QString m_programPath;
+    QString m_ProgramPath;
 };

@@ -1,4 +1,4 @@
-#include "DialogTexts.h"
+#include "startup/DialogTexts.h"
 
 QString BoxTitle(TBoxKind kind, const QString& programPath)
 {

@@ -1,7 +1,7 @@
 #pragma once
 // Titles and button captions of the program's message boxes, shared by every TDialogs implementation.
 // A "~" marks the mnemonic letter of a caption.
-#include "Dialogs.h"
+#include "startup/Dialogs.h"
 #include <QList>
 #include <QString>
 

@@ -1,5 +1,5 @@
-#include "FatalEnd.h"
-#include "SerialPort.h"
+#include "startup/FatalEnd.h"
+#include "link/SerialPort.h"
 
 #include <atomic>
 #include <cstdio>

@@ -3,7 +3,7 @@
 // once with exit code 0 and saves nothing; no destructor runs, so no object can race the link's worker
 // thread on the way out, and the serial port's exclusive lock is given up first. Tests put in one that
 // records the end instead: it returns, so every caller stops what it was doing right after the call.
-#include "Dialogs.h"
+#include "startup/Dialogs.h"
 
 using TProgramEnd = void (*)();
 

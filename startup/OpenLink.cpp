@@ -1,11 +1,11 @@
-#include "OpenLink.h"
+#include "startup/OpenLink.h"
 
-#include "Dialogs.h"
-#include "FatalEnd.h"
-#include "PortName.h"
-#include "StartupConstants.h"
-#include "StartupValues.h"
-#include "VexaComm.h"
+#include "link/VexaComm.h"
+#include "startup/Dialogs.h"
+#include "startup/FatalEnd.h"
+#include "startup/PortName.h"
+#include "startup/StartupConstants.h"
+#include "startup/StartupValues.h"
 
 std::unique_ptr<TVexaComm> OpenLink(TStartupValues& values, TMessageSink& sink, TDialogs& dialogs,
                                     const TLinkTiming& timing)

@@ -2,7 +2,7 @@
 // Opening the device link on the device named at start-up.
 #include <memory>
 
-#include "LinkTiming.h"
+#include "link/LinkTiming.h"
 
 class TDialogs;
 class TMessageSink;

@@ -1,5 +1,5 @@
-#include "PortName.h"
-#include "StartupConstants.h"
+#include "startup/PortName.h"
+#include "startup/StartupConstants.h"
 
 namespace {
 

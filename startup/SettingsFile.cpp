@@ -1,7 +1,7 @@
-#include "SettingsFile.h"
-#include "PortName.h"
-#include "StartupConstants.h"
-#include "StartupValues.h"
+#include "startup/SettingsFile.h"
+#include "startup/PortName.h"
+#include "startup/StartupConstants.h"
+#include "startup/StartupValues.h"
 
 #include <QDir>
 #include <QFile>

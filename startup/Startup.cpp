@@ -1,9 +1,9 @@
-#include "Startup.h"
-#include "ArgumentScan.h"
-#include "FatalEnd.h"
-#include "SettingsFile.h"
-#include "StartupConstants.h"
-#include "StartupValues.h"
+#include "startup/Startup.h"
+#include "startup/ArgumentScan.h"
+#include "startup/FatalEnd.h"
+#include "startup/SettingsFile.h"
+#include "startup/StartupConstants.h"
+#include "startup/StartupValues.h"
 
 QString RunStartup(TStartupValues& values, const QString& executablePath, const QStringList& arguments,
                    TDialogs& dialogs)

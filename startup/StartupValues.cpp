@@ -1,4 +1,4 @@
-#include "StartupValues.h"
+#include "startup/StartupValues.h"
 
 TStartupValues& StartupValues()
 {

@@ -3,7 +3,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "BackupFile.h"
+#include "ctl/BackupFile.h"
 
 namespace {
 
@@ -22,11 +22,11 @@ class TstBackupFile : public QObject
     Q_OBJECT
 
 private:
-    QTemporaryDir m_dir;
+    QTemporaryDir m_Dir;
 
     QString Write(const QByteArray& bytes)
     {
-        const QString path = m_dir.filePath("backup.json");
+        const QString path = m_Dir.filePath("backup.json");
         QFile file(path);
         file.open(QIODevice::WriteOnly | QIODevice::Truncate);
         file.write(bytes);
@@ -76,7 +76,7 @@ private slots:
     void missingFileIsBad()
     {
         QString error;
-        QVERIFY(!ReadBackupFile(m_dir.filePath("nowhere.json"), error));
+        QVERIFY(!ReadBackupFile(m_Dir.filePath("nowhere.json"), error));
         QVERIFY(error.contains("nowhere.json: cannot be read"));
     }
 
@@ -101,8 +101,8 @@ private slots:
         const TBackup backup{"2026-12-12T20:00:00Z",
                              QJsonObject{{"model", "Quorvan"}},
                              {{*ResolveKey("port1.msn"), "4711"}, {*ResolveKey("remote.code_word"), "1234"}}};
-        const QString open = m_dir.filePath("open.json");
-        const QString secret = m_dir.filePath("secret.json");
+        const QString open = m_Dir.filePath("open.json");
+        const QString secret = m_Dir.filePath("secret.json");
         QFile(secret).open(QIODevice::WriteOnly); // an existing file narrows too
         QFile(secret).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                      QFileDevice::ReadOther);

@@ -1,10 +1,10 @@
 // The readable names and the checks made before anything is sent.
 #include <QTest>
 
-#include "CtlKeys.h"
-#include "KeyAccess.h"
-#include "ParamTable.h"
-#include "ValueRules.h"
+#include "ctl/CtlKeys.h"
+#include "ctl/KeyAccess.h"
+#include "ctl/ValueRules.h"
+#include "link/ParamTable.h"
 
 class TstCtlKeys : public QObject
 {

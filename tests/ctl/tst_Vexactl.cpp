@@ -12,14 +12,14 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-#include "CtlTesting.h"
+#include "tests/support/CtlTesting.h"
 
 class TstVexactl : public QObject, private TCtlSimFixture
 {
     Q_OBJECT
 
 private slots:
-    void cleanup() { m_sim.Stop(); }
+    void cleanup() { m_Sim.Stop(); }
 
     // The main use: backup, factory reset, restore, backup again gives the same configuration.
     void backupFactoryResetRestoreRoundTrip()
@@ -276,7 +276,7 @@ private slots:
         const QString locked = QString::fromLatin1(ptsname(master));
         const int holder = ::open(qPrintable(locked), O_RDWR | O_NOCTTY);
         QVERIFY(holder >= 0 && flock(holder, LOCK_EX | LOCK_NB) == 0);
-        args.replaceInStrings(QRegularExpression("^SIM$"), m_sim.Path());
+        args.replaceInStrings(QRegularExpression("^SIM$"), m_Sim.Path());
         args.replaceInStrings(QRegularExpression("^LOCKED$"), locked);
         const TRun run = InProcess(args);
         ::close(holder);
@@ -290,7 +290,7 @@ private slots:
     void busyPortIsWaitedFor()
     {
         StartSim();
-        const int holder = ::open(qPrintable(m_sim.Path()), O_RDWR | O_NOCTTY | O_CLOEXEC);
+        const int holder = ::open(qPrintable(m_Sim.Path()), O_RDWR | O_NOCTTY | O_CLOEXEC);
         QVERIFY(holder >= 0 && flock(holder, LOCK_EX | LOCK_NB) == 0);
         QProcess process;
         process.setReadChannel(QProcess::StandardError);
@@ -311,7 +311,7 @@ private slots:
         QCOMPARE(help.Exit, 0);
         QVERIFY(help.Out.contains("--exit-code"));
         QVERIFY(help.Out.contains("Device: none configured"));
-        const TRun typo = Program({"--devic", m_sim.Path(), "get", "port1.msn"});
+        const TRun typo = Program({"--devic", m_Sim.Path(), "get", "port1.msn"});
         QCOMPARE(typo.Exit, 1);
         QVERIFY(typo.Err.contains("unknown option: --devic"));
         const TRun none = InProcess({"get", "port1.msn"}, {});
@@ -321,9 +321,9 @@ private slots:
         // The device from the environment; "--" lets a file name begin with "-".
         QProcess process;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("VEXA_DEVICE", m_sim.Path());
+        environment.insert("VEXA_DEVICE", m_Sim.Path());
         process.setProcessEnvironment(environment);
-        process.setWorkingDirectory(m_dir.path());
+        process.setWorkingDirectory(m_Dir.path());
         process.start(QStringLiteral(VEXACTL), {"backup", "--", "-odd.json"});
         QCOMPARE(Finished(process).Exit, 0);
         QVERIFY(Values(Path("-odd.json")).contains("port1.msn"));
@@ -369,12 +369,12 @@ private slots:
         QVERIFY(file.open(QIODevice::ReadOnly));
         QJsonObject rates = QJsonDocument::fromJson(file.readAll()).object();
         file.close();
-        QCOMPARE(rates.value(m_sim.Path()).toInt(), 230400);
-        rates.insert(m_sim.Path(), 9600);
+        QCOMPARE(rates.value(m_Sim.Path()).toInt(), 230400);
+        rates.insert(m_Sim.Path(), 9600);
         WriteFile("cache/vexa/rates.json", QJsonDocument(rates).toJson());
         QCOMPARE(Program(Device() + QStringList{"get", "port1.msn"}).Exit, 0);
         QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(QJsonDocument::fromJson(file.readAll()).object().value(m_sim.Path()).toInt(), 230400);
+        QCOMPARE(QJsonDocument::fromJson(file.readAll()).object().value(m_Sim.Path()).toInt(), 230400);
     }
 
     // Ctrl+C stops a restore at the next setting, with the list of what it did.
@@ -407,7 +407,7 @@ private slots:
         QVERIFY(master >= 0 && grantpt(master) == 0 && unlockpt(master) == 0);
         const QString silent = QString::fromLatin1(ptsname(master));
 
-        const TRun run = InProcess({"--json", "detect", silent, "/dev/null", m_sim.Path(), Path("none")});
+        const TRun run = InProcess({"--json", "detect", silent, "/dev/null", m_Sim.Path(), Path("none")});
         QCOMPARE(run.Exit, 0);
         const QJsonArray found = QJsonDocument::fromJson(run.Out.toUtf8()).array();
         QCOMPARE(found.size(), 4);

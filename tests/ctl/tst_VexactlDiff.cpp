@@ -6,7 +6,7 @@
 #include <QTest>
 #include <map>
 
-#include "CtlTesting.h"
+#include "tests/support/CtlTesting.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ private:
 
 private slots:
     void init() { QDir(Path("data")).removeRecursively(); }
-    void cleanup() { m_sim.Stop(); }
+    void cleanup() { m_Sim.Stop(); }
 
     void diffOfDeviceAndBackups()
     {
@@ -111,7 +111,7 @@ private slots:
         QCOMPARE(InProcess(Device() + QStringList{"diff", "--frobnicate", file}).Exit, 2);
         const TRun none = InProcess(Device() + QStringList{"diff"});
         QCOMPARE(none.Exit, 5);
-        QVERIFY(none.Err.contains("no safety backup of " + m_sim.Path()));
+        QVERIFY(none.Err.contains("no safety backup of " + m_Sim.Path()));
         const TRun unconfigured = InProcess({"diff", file}, {});
         QCOMPARE(unconfigured.Exit, 2);
         QVERIFY(unconfigured.Err.contains("no device is configured"));
@@ -144,7 +144,7 @@ private slots:
             QJsonDocument::fromJson(InProcess({"--json", "backups"}).Out.toUtf8()).array();
         QCOMPARE(listed.size(), 2);
         QCOMPARE(listed[1].toObject().value("file").toString(), safety);
-        QCOMPARE(listed[0].toObject().value("port").toString(), m_sim.Path());
+        QCOMPARE(listed[0].toObject().value("port").toString(), m_Sim.Path());
         QVERIFY(listed[0].toObject().value("firmware").toString().contains("Firmware"));
     }
 

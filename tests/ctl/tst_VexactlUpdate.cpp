@@ -8,8 +8,8 @@
 #include <sys/stat.h>
 #include <thread>
 
-#include "CtlMain.h"
-#include "SimProcess.h"
+#include "ctl/CtlMain.h"
+#include "tests/support/SimProcess.h"
 
 using namespace std::chrono_literals;
 
@@ -49,10 +49,10 @@ class TstVexactlUpdate : public QObject
     Q_OBJECT
 
 private:
-    QTemporaryDir m_dir;
-    TSimProcess m_sim;
+    QTemporaryDir m_Dir;
+    TSimProcess m_Sim;
 
-    QString Path(const char* name) const { return m_dir.filePath(QString::fromLatin1(name)); }
+    QString Path(const char* name) const { return m_Dir.filePath(QString::fromLatin1(name)); }
 
     QByteArray Log() const
     {
@@ -95,7 +95,7 @@ private:
         state.close();
         // A remembered rate's "AT" reaches a waiting loader as a bad frame: it answers NAK after the
         // frame time-out, which must fall inside the link's shortened wait for that NAK.
-        return m_sim.Start(QStringList{"--rate", "230400", "--calls-per-minute", "0", "--restart-ms", "300",
+        return m_Sim.Start(QStringList{"--rate", "230400", "--calls-per-minute", "0", "--restart-ms", "300",
                                        "--nak-interval-ms", "100", "--loader-timeout-ms", "4000",
                                        "--frame-timeout-ms", "150", "--state", Path("state.json"), "--log",
                                        Path("sim.log")} +
@@ -130,7 +130,7 @@ private:
                 QFile::remove(image);
             });
         // The safety backup before an update has its own test; here it would only slow the 600 bit/s row.
-        const TRun run = Ctl({"--device", m_sim.Path(), "update", "--yes", "--no-backup", image});
+        const TRun run = Ctl({"--device", m_Sim.Path(), "update", "--yes", "--no-backup", image});
         done = true;
         if (remover.joinable())
             remover.join();
@@ -145,20 +145,20 @@ private slots:
         qputenv("XDG_DATA_HOME", Path("data").toLocal8Bit());
     }
 
-    void cleanup() { m_sim.Stop(); }
+    void cleanup() { m_Sim.Stop(); }
 
     // Other commands that meet a waiting loader say so, and name the command that finishes the update.
     void waitingLoaderIsNamed()
     {
         QVERIFY(StartSim(true));
-        const QString finish = QStringLiteral("vexactl --device %1 update --yes IMAGE").arg(m_sim.Path());
-        const TRun detect = Ctl({"--json", "detect", m_sim.Path()});
+        const QString finish = QStringLiteral("vexactl --device %1 update --yes IMAGE").arg(m_Sim.Path());
+        const TRun detect = Ctl({"--json", "detect", m_Sim.Path()});
         QCOMPARE(detect.Exit, 3);
         QVERIFY2(detect.Text.contains("\"loader waiting\""), qPrintable(detect.Text));
-        const TRun text = Ctl({"detect", m_sim.Path()});
+        const TRun text = Ctl({"detect", m_Sim.Path()});
         QVERIFY2(text.Text.contains("loader waits for a firmware image") && text.Text.contains(finish),
                  qPrintable(text.Text));
-        const TRun get = Ctl({"--device", m_sim.Path(), "get", "port1.msn"});
+        const TRun get = Ctl({"--device", m_Sim.Path(), "get", "port1.msn"});
         QCOMPARE(get.Exit, 3);
         QVERIFY2(get.Text.contains(finish), qPrintable(get.Text));
         QCOMPARE(Transfers(), 0);
@@ -237,7 +237,7 @@ private slots:
         if (again >= 0) {
             // The command it names, with this device and image, finishes the job.
             QVERIFY(run.Text.contains(
-                QStringLiteral("vexactl --device %1 update --yes %2").arg(m_sim.Path(), file)));
+                QStringLiteral("vexactl --device %1 update --yes %2").arg(m_Sim.Path(), file)));
             // The loader asks again once the line has been quiet for its time-out.
             const qsizetype naks = Log().count("<15>");
             QTRY_VERIFY_WITH_TIMEOUT(Log().count("<15>") > naks, 15000);

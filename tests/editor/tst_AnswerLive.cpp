@@ -1,14 +1,14 @@
 // The live window's answers go to the part that owns the control, and decide by what a request did,
 // never by its text: refusals of reads and switches whose number holds "=" or "?", a request dropped
 // with Ignore, and the file given to a loader that waits at start.
-#include "LiveWindow.h"
-#include "TAnswerOwner.h"
-#include "TChargeRows.h"
-#include "TControlBinding.h"
-#include "TFirmwarePage.h"
-#include "TForwardingRows.h"
-#include "TLcdReread.h"
-#include "TSetupPage.h"
+#include "editor/TAnswerOwner.h"
+#include "editor/TChargeRows.h"
+#include "editor/TControlBinding.h"
+#include "editor/TFirmwarePage.h"
+#include "editor/TForwardingRows.h"
+#include "editor/TLcdReread.h"
+#include "editor/TSetupPage.h"
+#include "tests/support/LiveWindow.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -1,7 +1,7 @@
-#include "GermanQtTexts.h"
-#include "ScriptedDialogs.h"
-#include "TFirmwareFileDialog.h"
-#include "TMessageBox.h"
+#include "editor/GermanQtTexts.h"
+#include "editor/TFirmwareFileDialog.h"
+#include "editor/TMessageBox.h"
+#include "tests/support/ScriptedDialogs.h"
 
 #include <QHeaderView>
 #include <QLabel>

@@ -1,9 +1,9 @@
 // The firmware page against quorvan-sim: update, factory reset, the refusals before anything is sent,
 // a transfer the device breaks off, and a loader left waiting from an earlier run.
-#include "LiveWindow.h"
+#include "tests/support/LiveWindow.h"
 
-#include "FirmwareImage.h"
-#include "TWindowMessageSink.h"
+#include "editor/TWindowMessageSink.h"
+#include "link/FirmwareImage.h"
 
 #include <QComboBox>
 #include <QLabel>

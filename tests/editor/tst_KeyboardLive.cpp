@@ -2,7 +2,7 @@
 // the user does not change is never written. Keys go to the focus widget, as a keyboard's do, and the
 // commands on the wire are taken from the simulator's own record, up to a refresh of the sums that
 // marks the end of what the keys sent.
-#include "LiveWindow.h"
+#include "tests/support/LiveWindow.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,8 +1,8 @@
 // The window description: which control is bound to which device value with which handlers, the
 // limits of its fields, the items of its lists, and the parts that start hidden or disabled.
-#include "TElidedLabel.h"
-#include "TLed.h"
-#include "TRahmen.h"
+#include "editor/TElidedLabel.h"
+#include "editor/TRahmen.h"
+#include "widgets/TLed.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 // The live window against quorvan-sim: the real form, link, worker and simulator, driven as a user
 // would with keys, focus changes and clicks; boxes are answered by the scripted dialogs.
-#include "LiveWindow.h"
-#include "TWindowMessageSink.h"
+#include "editor/TWindowMessageSink.h"
+#include "tests/support/LiveWindow.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -2,10 +2,10 @@
 // a device) and checks what a user would see wrong on them: text cut off, controls on top of each
 // other or outside their frame, the lamp over a control, tabs that need arrows, and pages of one kind
 // whose controls do not line up.
-#include "ParamTable.h"
-#include "TElidedLabel.h"
-#include "TLed.h"
-#include "TRahmen.h"
+#include "editor/TElidedLabel.h"
+#include "editor/TRahmen.h"
+#include "link/ParamTable.h"
+#include "widgets/TLed.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -3,7 +3,7 @@
 #include <thread>
 #include <vector>
 
-#include "TWindowMessageSink.h"
+#include "editor/TWindowMessageSink.h"
 
 namespace {
 class TReceiver : public QObject

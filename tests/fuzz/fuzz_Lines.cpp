@@ -1,10 +1,10 @@
 // Line assembly and answer matching over any bytes a device or a broken line may send, cut into reads of
 // any size: the lines are exactly the runs between CR and LF (cut at 255 characters), and a request
 // completes only on what it asked for.
-#include "AnswerMatch.h"
-#include "LineAssembler.h"
-#include "LineFormat.h"
-#include "LinkMessages.h"
+#include "link/AnswerMatch.h"
+#include "link/LineAssembler.h"
+#include "link/LineFormat.h"
+#include "link/LinkMessages.h"
 
 #include <algorithm>
 #include <array>

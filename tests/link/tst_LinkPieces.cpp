@@ -4,15 +4,15 @@
 #include <QTest>
 #include <sys/file.h>
 
-#include "AnswerMatch.h"
-#include "Cp850.h"
-#include "FirmwareImage.h"
-#include "LineAssembler.h"
-#include "LinkMessages.h"
-#include "LinkTiming.h"
-#include "RateRange.h"
-#include "RequestText.h"
-#include "TraceFile.h"
+#include "link/AnswerMatch.h"
+#include "link/Cp850.h"
+#include "link/FirmwareImage.h"
+#include "link/LineAssembler.h"
+#include "link/LinkMessages.h"
+#include "link/LinkTiming.h"
+#include "link/RateRange.h"
+#include "link/RequestText.h"
+#include "link/TraceFile.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include <QTest>
 #include <atomic>
 
-#include "LinkPeer.h"
-#include "ParamTable.h"
-#include "SimProcess.h"
-#include "VexaComm.h"
+#include "link/ParamTable.h"
+#include "link/VexaComm.h"
+#include "tests/support/LinkPeer.h"
+#include "tests/support/SimProcess.h"
 
 using namespace std::chrono_literals;
 

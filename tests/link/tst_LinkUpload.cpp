@@ -14,12 +14,12 @@
 #include <thread>
 #include <unistd.h>
 
-#include "FirmwareImage.h"
-#include "LinkPeer.h"
-#include "ParamTable.h"
-#include "SimProcess.h"
-#include "VexaComm.h"
-#include "XmodemFrame.h"
+#include "link/FirmwareImage.h"
+#include "link/ParamTable.h"
+#include "link/VexaComm.h"
+#include "link/XmodemFrame.h"
+#include "tests/support/LinkPeer.h"
+#include "tests/support/SimProcess.h"
 
 using namespace std::chrono_literals;
 

@@ -8,9 +8,9 @@
 #include <pty.h>
 #include <unistd.h>
 
-#include "LinkPeer.h"
-#include "SerialPort.h"
-#include "VexaComm.h"
+#include "link/SerialPort.h"
+#include "link/VexaComm.h"
+#include "tests/support/LinkPeer.h"
 
 using namespace std::chrono_literals;
 

@@ -1,7 +1,7 @@
 // The loader's block framing, fed bytes: no port.
 #include <QTest>
 
-#include "XmodemFrame.h"
+#include "link/XmodemFrame.h"
 
 class TstXmodemFrame : public QObject
 {

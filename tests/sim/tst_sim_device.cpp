@@ -1,6 +1,6 @@
 // The stand-in device on a simulated clock: command lines, rates, restarts, the loader and faults.
-#include "SimDevice.h"
-#include "XmodemFrames.h"
+#include "sim/SimDevice.h"
+#include "tests/sim/XmodemFrames.h"
 
 #include <QTest>
 #include <memory>

@@ -1,5 +1,5 @@
 // An XMODEM sender we did not write (sx of lrzsz) uploads into the simulator's loader.
-#include "SimProcess.h"
+#include "tests/support/SimProcess.h"
 
 #include <QFile>
 #include <QProcess>

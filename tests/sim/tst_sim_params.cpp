@@ -1,5 +1,5 @@
 // The parameter semantics of the stand-in device, as answer lines for "AT&HP" operands.
-#include "ParamStore.h"
+#include "sim/ParamStore.h"
 
 #include <QTest>
 

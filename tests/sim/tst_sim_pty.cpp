@@ -1,6 +1,6 @@
 // quorvan-sim as a program on a pseudo-terminal.
-#include "SimProcess.h"
-#include "XmodemFrames.h"
+#include "tests/sim/XmodemFrames.h"
+#include "tests/support/SimProcess.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,5 +1,5 @@
 // Random input of a fixed seed and count: the interpreter and loader must survive anything on the line.
-#include "SimDevice.h"
+#include "sim/SimDevice.h"
 
 #include <QTest>
 #include <random>

@@ -1,6 +1,6 @@
 // The state file and the command line of the simulator.
-#include "SimOptions.h"
-#include "StateFile.h"
+#include "sim/SimOptions.h"
+#include "sim/StateFile.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,7 +1,7 @@
 // The loader's XMODEM receiver, fed byte by byte: 1024-byte STX blocks only.
-#include "SimProtocol.h"
-#include "XmodemFrames.h"
-#include "XmodemReceiver.h"
+#include "sim/SimProtocol.h"
+#include "sim/XmodemReceiver.h"
+#include "tests/sim/XmodemFrames.h"
 
 #include <QTest>
 

@@ -1,5 +1,5 @@
 // The real program with files it cannot use as they are: it runs on, as if they were fine or absent.
-#include "VexaRun.h"
+#include "tests/support/VexaRun.h"
 
 #include <QFile>
 #include <QTest>

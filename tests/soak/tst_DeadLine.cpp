@@ -1,8 +1,8 @@
 // The device's line dies in the middle of a request (the simulator is killed): the worker waits out
 // each silence without using the processor, and once the device is back on the same path a Retry
 // carries on where the link stopped, with no request lost or doubled.
-#include "SimProcess.h"
-#include "SoakLink.h"
+#include "tests/support/SimProcess.h"
+#include "tests/support/SoakLink.h"
 
 #include <QTemporaryDir>
 #include <QTest>

@@ -1,9 +1,9 @@
 // Many requests against quorvan-sim with the line faults a real device and cable show, all at once:
 // every request completes exactly once, in queue order, with the right answer. The silences are
 // answered Retry. VEXA_SOAK_REQUESTS sets the number of requests of the long run (for example 20000).
-#include "SimProcess.h"
-#include "SoakLink.h"
-#include "VexaComm.h"
+#include "link/VexaComm.h"
+#include "tests/support/SimProcess.h"
+#include "tests/support/SoakLink.h"
 
 #include <QTemporaryDir>
 #include <QTest>

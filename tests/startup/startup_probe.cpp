@@ -2,14 +2,14 @@
 // normal close would. With VEXA_PROBE_OPEN_LINK set it also opens the link on the named device, as the
 // window does, so that a device that cannot be used ends the process before anything is printed; with
 // VEXA_PROBE_FATAL_END set as well, it then ends as the window ends on a fatal condition.
-#include "ArgumentScan.h"
-#include "ConsoleDialogs.h"
-#include "FatalEnd.h"
-#include "OpenLink.h"
-#include "SettingsFile.h"
-#include "Startup.h"
-#include "StartupValues.h"
-#include "VexaComm.h"
+#include "link/VexaComm.h"
+#include "startup/ArgumentScan.h"
+#include "startup/ConsoleDialogs.h"
+#include "startup/FatalEnd.h"
+#include "startup/OpenLink.h"
+#include "startup/SettingsFile.h"
+#include "startup/Startup.h"
+#include "startup/StartupValues.h"
 
 #include <QCoreApplication>
 #include <cstdio>

@@ -1,5 +1,5 @@
-#include "SettingsFile.h"
-#include "StartupValues.h"
+#include "startup/SettingsFile.h"
+#include "startup/StartupValues.h"
 
 #include <QDir>
 #include <QFile>
@@ -54,15 +54,15 @@ private slots:
     void saveMakesTheConfigFolder();
 
 private:
-    QTemporaryDir m_dir;
-    QString m_ini;
+    QTemporaryDir m_Dir;
+    QString m_Ini;
 };
 
 void TSettingsFileTest::init()
 {
-    QVERIFY(m_dir.isValid());
+    QVERIFY(m_Dir.isValid());
     // One file per case: QSettings caches parsed files by path within a process.
-    m_ini = m_dir.filePath(
+    m_Ini = m_Dir.filePath(
         QStringLiteral("%1-%2.INI").arg(QTest::currentTestFunction(), QTest::currentDataTag()));
 }
 
@@ -173,9 +173,9 @@ void TSettingsFileTest::load()
     QFETCH(int, refresh);
 
     if (!content.isNull())
-        WriteAll(m_ini, content);
+        WriteAll(m_Ini, content);
     TStartupValues values;
-    QVERIFY(LoadSettings(values, m_ini));
+    QVERIFY(LoadSettings(values, m_Ini));
     QCOMPARE(values.PortName, port);
     QCOMPARE(values.CurrencyText, currency);
     QCOMPARE(values.LanguageText, language);
@@ -186,15 +186,15 @@ void TSettingsFileTest::load()
 void TSettingsFileTest::loadNeverWrites()
 {
     TStartupValues values;
-    LoadSettings(values, m_ini);
-    QVERIFY(!QFile::exists(m_ini));
+    LoadSettings(values, m_Ini);
+    QVERIFY(!QFile::exists(m_Ini));
 
     const QByteArray content = "; hand-written\n[VEXA]\nPORT = com1\nREFRESH=abc\nOTHER=1\n[X]\ny=2\n";
-    WriteAll(m_ini, content);
-    const QDateTime before = QFileInfo(m_ini).lastModified();
-    LoadSettings(values, m_ini);
-    QCOMPARE(ReadAll(m_ini), content);
-    QCOMPARE(QFileInfo(m_ini).lastModified(), before);
+    WriteAll(m_Ini, content);
+    const QDateTime before = QFileInfo(m_Ini).lastModified();
+    LoadSettings(values, m_Ini);
+    QCOMPARE(ReadAll(m_Ini), content);
+    QCOMPARE(QFileInfo(m_Ini).lastModified(), before);
 }
 
 void TSettingsFileTest::roundTrip()
@@ -204,10 +204,10 @@ void TSettingsFileTest::roundTrip()
     saved.CurrencyText = QStringLiteral("\"\u20ac\"; =, @x");
     saved.LanguageText = QStringLiteral("englisch");
     saved.RefreshIndex = 4;
-    SaveSettings(saved, m_ini);
+    SaveSettings(saved, m_Ini);
 
     TStartupValues loaded;
-    LoadSettings(loaded, m_ini);
+    LoadSettings(loaded, m_Ini);
     QCOMPARE(loaded.PortName, saved.PortName);
     QCOMPARE(loaded.CurrencyText, saved.CurrencyText);
     QCOMPARE(loaded.LanguageText, saved.LanguageText);
@@ -216,7 +216,7 @@ void TSettingsFileTest::roundTrip()
 
 void TSettingsFileTest::saveWritesOnlyTheFourKeys()
 {
-    WriteAll(m_ini, "[VEXA]\nPORT=COM1\n");
+    WriteAll(m_Ini, "[VEXA]\nPORT=COM1\n");
     TStartupValues values;
     values.PortName = QStringLiteral("COM3");
     values.CurrencyText = QStringLiteral("DM");
@@ -224,12 +224,12 @@ void TSettingsFileTest::saveWritesOnlyTheFourKeys()
     values.RefreshIndex = 9;
     values.TraceEnabled = true;
     values.ResetAtStart = true;
-    SaveSettings(values, m_ini);
+    SaveSettings(values, m_Ini);
 
-    const QByteArray written = ReadAll(m_ini);
+    const QByteArray written = ReadAll(m_Ini);
     QVERIFY2(written.contains("REFRESH=9\n"), written.constData());
     QVERIFY2(written.contains("PORT=COM3\n"), written.constData());
-    QSettings settings(m_ini, QSettings::IniFormat);
+    QSettings settings(m_Ini, QSettings::IniFormat);
     QCOMPARE(settings.childGroups(), QStringList{"VEXA"});
     settings.beginGroup("VEXA");
     QCOMPARE(settings.childKeys(), (QStringList{"CURRENCY", "LANGUAGE", "PORT", "REFRESH"}));
@@ -246,15 +246,15 @@ void TSettingsFileTest::saveOverGarbage_data()
 void TSettingsFileTest::saveOverGarbage()
 {
     QFETCH(QByteArray, content);
-    WriteAll(m_ini, content);
+    WriteAll(m_Ini, content);
     TStartupValues values;
-    LoadSettings(values, m_ini);
+    LoadSettings(values, m_Ini);
     values.PortName = QStringLiteral("COM9");
     values.RefreshIndex = 5;
-    SaveSettings(values, m_ini);
+    SaveSettings(values, m_Ini);
 
     TStartupValues loaded;
-    LoadSettings(loaded, m_ini);
+    LoadSettings(loaded, m_Ini);
     QCOMPARE(loaded.PortName, QStringLiteral("COM9"));
     QCOMPARE(loaded.CurrencyText, QStringLiteral("Pf"));
     QCOMPARE(loaded.RefreshIndex, 5);
@@ -292,7 +292,7 @@ void TSettingsFileTest::saveStopsAtFirstFailure()
 
 void TSettingsFileTest::saveIntoUnwritablePlace()
 {
-    const QString blocker = m_dir.filePath(QStringLiteral("file"));
+    const QString blocker = m_Dir.filePath(QStringLiteral("file"));
     WriteAll(blocker, "x");
     const QString ini = blocker + QStringLiteral("/vexa.INI");
     TStartupValues values;
@@ -313,15 +313,15 @@ void TSettingsFileTest::unreadable()
 {
     QFETCH(bool, folder);
     if (folder) {
-        QVERIFY(QDir().mkdir(m_ini));
+        QVERIFY(QDir().mkdir(m_Ini));
     } else {
         if (geteuid() == 0)
             QSKIP("root reads any file");
-        WriteAll(m_ini, "[VEXA]\nPORT=COM4\n");
-        QVERIFY(QFile::setPermissions(m_ini, QFile::WriteOwner));
+        WriteAll(m_Ini, "[VEXA]\nPORT=COM4\n");
+        QVERIFY(QFile::setPermissions(m_Ini, QFile::WriteOwner));
     }
     TStartupValues values;
-    QVERIFY(!LoadSettings(values, m_ini));
+    QVERIFY(!LoadSettings(values, m_Ini));
 }
 
 void TSettingsFileTest::location_data()
@@ -347,8 +347,8 @@ void TSettingsFileTest::location()
         QSKIP("root writes into any folder");
 
     const QString exeFolder =
-        folder.isEmpty() ? m_dir.filePath(QStringLiteral("gone/bin")) : m_dir.filePath(folder);
-    const QString config = m_dir.filePath(QStringLiteral("config"));
+        folder.isEmpty() ? m_Dir.filePath(QStringLiteral("gone/bin")) : m_Dir.filePath(folder);
+    const QString config = m_Dir.filePath(QStringLiteral("config"));
     if (!folder.isEmpty())
         QVERIFY(QDir().mkpath(exeFolder));
     if (fileThere)
@@ -362,7 +362,7 @@ void TSettingsFileTest::location()
 
 void TSettingsFileTest::saveMakesTheConfigFolder()
 {
-    const QString ini = m_dir.filePath(QStringLiteral("home/.config/vexa/vexa.INI"));
+    const QString ini = m_Dir.filePath(QStringLiteral("home/.config/vexa/vexa.INI"));
     TStartupValues values;
     values.PortName = QStringLiteral("COM3");
     SaveSettings(values, ini);

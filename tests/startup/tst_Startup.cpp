@@ -1,6 +1,6 @@
-#include "ConsoleDialogs.h"
-#include "SerialPort.h"
-#include "StartupConstants.h"
+#include "link/SerialPort.h"
+#include "startup/ConsoleDialogs.h"
+#include "startup/StartupConstants.h"
 
 #include <QDir>
 #include <QFile>
@@ -46,20 +46,20 @@ private:
     // then ends as on a fatal condition.
     TRun Run(const QStringList& arguments, bool openLink = false, bool fatalEnd = false);
 
-    QTemporaryDir m_dir;
-    QString m_exe;
-    QString m_ini;
+    QTemporaryDir m_Dir;
+    QString m_Exe;
+    QString m_Ini;
 };
 
 void TStartupTest::init()
 {
-    QVERIFY(m_dir.isValid());
-    m_exe = m_dir.filePath(QStringLiteral("telefon"));
-    m_ini = m_exe + QStringLiteral(".INI");
-    QFile::remove(m_exe);
-    QFile::remove(m_ini);
-    QDir(m_ini).removeRecursively(); // left by the case of a folder in the settings file's place
-    QVERIFY(QFile::copy(QStringLiteral(VEXA_STARTUP_PROBE), m_exe));
+    QVERIFY(m_Dir.isValid());
+    m_Exe = m_Dir.filePath(QStringLiteral("telefon"));
+    m_Ini = m_Exe + QStringLiteral(".INI");
+    QFile::remove(m_Exe);
+    QFile::remove(m_Ini);
+    QDir(m_Ini).removeRecursively(); // left by the case of a folder in the settings file's place
+    QVERIFY(QFile::copy(QStringLiteral(VEXA_STARTUP_PROBE), m_Exe));
 }
 
 namespace {
@@ -92,7 +92,7 @@ TStartupTest::TRun TStartupTest::Run(const QStringList& arguments, bool openLink
     if (fatalEnd)
         environment.insert(QStringLiteral("VEXA_PROBE_FATAL_END"), QStringLiteral("1"));
     process.setProcessEnvironment(environment);
-    process.start(m_exe, arguments);
+    process.start(m_Exe, arguments);
     TRun run;
     if (!process.waitForFinished(10000) || process.exitStatus() != QProcess::NormalExit)
         return run;
@@ -125,7 +125,7 @@ void TStartupTest::normalRunWritesBack()
     QFETCH(QString, storedPort);
 
     if (!settings.isNull()) {
-        QFile file(m_ini);
+        QFile file(m_Ini);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(settings);
     }
@@ -133,7 +133,7 @@ void TStartupTest::normalRunWritesBack()
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.out, values);
     QVERIFY2(run.err.isEmpty(), run.err.constData());
-    QSettings stored(m_ini, QSettings::IniFormat);
+    QSettings stored(m_Ini, QSettings::IniFormat);
     QCOMPARE(stored.value("VEXA/PORT").toString(), storedPort);
 }
 
@@ -154,7 +154,7 @@ void TStartupTest::usageEndsWithoutSaving()
 
     const QByteArray content = "[VEXA]\nPORT=COM5\nREFRESH=abc\n";
     if (withSettings) {
-        QFile file(m_ini);
+        QFile file(m_Ini);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(content);
     }
@@ -162,10 +162,10 @@ void TStartupTest::usageEndsWithoutSaving()
     QCOMPARE(run.exitCode, 0);
     QVERIFY2(run.out.isEmpty(), run.out.constData()); // ended inside the start-up routine
     QCOMPARE(QString::fromLocal8Bit(run.err),
-             m_exe + QStringLiteral(": ") + startup::UsageText + QStringLiteral(" [Ok]\n"));
-    QCOMPARE(QFile::exists(m_ini), withSettings);
+             m_Exe + QStringLiteral(": ") + startup::UsageText + QStringLiteral(" [Ok]\n"));
+    QCOMPARE(QFile::exists(m_Ini), withSettings);
     if (withSettings) {
-        QFile file(m_ini);
+        QFile file(m_Ini);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), content);
     }
@@ -184,14 +184,14 @@ void TStartupTest::portErrorEndsWithoutSaving()
 {
     QFETCH(QString, device);
     const QByteArray content = "[VEXA]\nPORT=COM5\nCURRENCY=DM\n";
-    QFile settings(m_ini);
+    QFile settings(m_Ini);
     QVERIFY(settings.open(QIODevice::WriteOnly));
     settings.write(content);
     settings.close();
 
     TPseudoTerminal terminal;
     TSerialPort holder(std::chrono::milliseconds(10), std::chrono::milliseconds(10));
-    QString path = m_dir.filePath(device);
+    QString path = m_Dir.filePath(device);
     if (device == QStringLiteral("held")) {
         path = terminal.Path;
         QVERIFY(holder.Open(path.toStdString()));
@@ -216,7 +216,7 @@ void TStartupTest::usableDeviceIsStored()
     const TRun run = Run({terminal.Path}, true);
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.out, (terminal.Path + QStringLiteral("|Pf|deutsch|0|0|0\n")).toLocal8Bit());
-    QSettings stored(m_ini, QSettings::IniFormat);
+    QSettings stored(m_Ini, QSettings::IniFormat);
     QCOMPARE(stored.value("VEXA/PORT").toString(), terminal.Path);
 }
 
@@ -231,12 +231,12 @@ void TStartupTest::longDevicePathKept()
 
 void TStartupTest::unreadableSettingsEnd()
 {
-    QVERIFY(QDir().mkdir(m_ini));
+    QVERIFY(QDir().mkdir(m_Ini));
     const TRun run = Run({});
     QCOMPARE(run.exitCode, 0);
     QVERIFY2(run.out.isEmpty(), run.out.constData());
     QCOMPARE(QString::fromLocal8Bit(run.err),
-             QStringLiteral("Fehler: ") + m_ini + startup::SettingsErrorSuffix + QStringLiteral(" [Ok]\n"));
+             QStringLiteral("Fehler: ") + m_Ini + startup::SettingsErrorSuffix + QStringLiteral(" [Ok]\n"));
 }
 
 // A bridge keeps its terminal when the program ends: a lock left on it would shut out the next start.
@@ -263,7 +263,7 @@ void TStartupTest::usageWithoutDisplay_data()
 void TStartupTest::usageWithoutDisplay()
 {
     QFETCH(QStringList, arguments);
-    const QString program = m_dir.filePath(QStringLiteral("vexa"));
+    const QString program = m_Dir.filePath(QStringLiteral("vexa"));
     QFile::remove(program);
     QVERIFY(QFile::copy(QStringLiteral(VEXA_PROGRAM), program));
     QProcess process;

@@ -1,6 +1,6 @@
 // The real vexa program on the offscreen platform, its boxes answered on standard error: the trace of
 // a start against quorvan-sim, and the end when no device answers.
-#include "SimProcess.h"
+#include "tests/support/SimProcess.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "CtlTesting.h"
+#include "tests/support/CtlTesting.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -97,7 +97,7 @@ TCtlSimFixture::TCtlSimFixture()
 void TCtlSimFixture::StartSim(const QStringList& faults)
 {
     QFile::remove(Path("sim.log"));
-    QVERIFY(m_sim.Start(QStringList{"--rate", "230400", "--calls-per-minute", "0", "--restart-ms", "300",
+    QVERIFY(m_Sim.Start(QStringList{"--rate", "230400", "--calls-per-minute", "0", "--restart-ms", "300",
                                     "--lcd-settle-ms", "20", "--log", Path("sim.log")} +
                         faults));
 }

@@ -7,8 +7,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
-#include "CtlMain.h"
-#include "SimProcess.h"
+#include "ctl/CtlMain.h"
+#include "tests/support/SimProcess.h"
 
 class QProcess;
 
@@ -40,7 +40,7 @@ class TCtlSimFixture
 protected:
     TCtlSimFixture();
 
-    QString Path(const char* name) const { return m_dir.filePath(QString::fromLatin1(name)); }
+    QString Path(const char* name) const { return m_Dir.filePath(QString::fromLatin1(name)); }
     // Starts the simulator at 230400 bit/s with quick restarts and display settling, logging to sim.log.
     void StartSim(const QStringList& faults = {});
     // The parameter writes, switches and deletes the simulator received: operands without "?".
@@ -49,10 +49,10 @@ protected:
     // Whether the simulator received a command line beginning with command.
     bool Received(const QString& command) const;
     QString WriteFile(const char* name, const QByteArray& bytes) const;
-    QStringList Device() const { return {"--device", m_sim.Path()}; }
+    QStringList Device() const { return {"--device", m_Sim.Path()}; }
 
-    QTemporaryDir m_dir;
-    TSimProcess m_sim;
+    QTemporaryDir m_Dir;
+    TSimProcess m_Sim;
 
 private:
     QString Log() const;

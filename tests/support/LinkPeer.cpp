@@ -1,4 +1,4 @@
-#include "LinkPeer.h"
+#include "tests/support/LinkPeer.h"
 
 #include <algorithm>
 #include <array>

@@ -15,8 +15,8 @@
 #include <tuple>
 #include <vector>
 
-#include "LinkMessages.h"
-#include "LinkTiming.h"
+#include "link/LinkMessages.h"
+#include "link/LinkTiming.h"
 
 struct TPeerLine
 {

@@ -1,15 +1,15 @@
 #pragma once
 // One live window on one freshly started quorvan-sim, for tests that drive the window as a user would:
 // the real form, link, worker and simulator; boxes answered by the scripted dialogs.
-#include "LinkPeer.h"
-#include "ProgramEndTrap.h"
-#include "ScriptedDialogs.h"
-#include "SimProcess.h"
-#include "StartupValues.h"
-#include "TLed.h"
-#include "TRahmen.h"
-#include "TWindowState.h"
-#include "VexaComm.h"
+#include "editor/TRahmen.h"
+#include "editor/TWindowState.h"
+#include "link/VexaComm.h"
+#include "startup/StartupValues.h"
+#include "tests/support/LinkPeer.h"
+#include "tests/support/ProgramEndTrap.h"
+#include "tests/support/ScriptedDialogs.h"
+#include "tests/support/SimProcess.h"
+#include "widgets/TLed.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "ProgramEndTrap.h"
+#include "tests/support/ProgramEndTrap.h"
 
-#include "FatalEnd.h"
+#include "startup/FatalEnd.h"
 
 #include <QTest>
 #include <atomic>

@@ -1,7 +1,7 @@
 #pragma once
 // A TDialogs stand-in for tests: answers from a queue and records every box and file request, so
 // no test ever opens a modal box.
-#include "Dialogs.h"
+#include "startup/Dialogs.h"
 
 #include <QList>
 #include <deque>
@@ -17,19 +17,19 @@ public:
     };
 
     // Answers in order; when the queue is empty a box answers Cancel, as if it had been closed.
-    void QueueAnswer(TButton answer) { m_answers.push_back(answer); }
+    void QueueAnswer(TButton answer) { m_Answers.push_back(answer); }
     // Files in order; nothing (a cancelled dialog) when the queue is empty.
-    void QueueFile(std::optional<QString> file) { m_files.push_back(file.value_or(QString())); }
+    void QueueFile(std::optional<QString> file) { m_Files.push_back(file.value_or(QString())); }
 
     TButton Ask(TBoxKind kind, const QString& text, TButtonSet buttons) override;
     std::optional<QString> ChooseFile(const QString& lastFile) override;
 
-    const QList<TAsked>& Asked() const { return m_asked; }
-    const QStringList& FileRequests() const { return m_fileRequests; } // the lastFile of each request
+    const QList<TAsked>& Asked() const { return m_Asked; }
+    const QStringList& FileRequests() const { return m_FileRequests; } // the lastFile of each request
 
 private:
-    std::deque<TButton> m_answers;
-    std::deque<QString> m_files;
-    QList<TAsked> m_asked;
-    QStringList m_fileRequests;
+    std::deque<TButton> m_Answers;
+    std::deque<QString> m_Files;
+    QList<TAsked> m_Asked;
+    QStringList m_FileRequests;
 };

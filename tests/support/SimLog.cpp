@@ -1,6 +1,6 @@
-#include "SimLog.h"
+#include "tests/support/SimLog.h"
 
-#include "SimProtocol.h"
+#include "sim/SimProtocol.h"
 
 #include <QFile>
 #include <vector>

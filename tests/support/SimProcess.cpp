@@ -1,4 +1,4 @@
-#include "SimProcess.h"
+#include "tests/support/SimProcess.h"
 
 #include <chrono>
 #include <csignal>
@@ -20,32 +20,32 @@ void EndWithThisProcess(QProcess& process)
 
 TSimProcess::~TSimProcess()
 {
-    if (m_process.state() != QProcess::NotRunning) {
-        m_process.kill();
-        m_process.waitForFinished(5000);
+    if (m_Process.state() != QProcess::NotRunning) {
+        m_Process.kill();
+        m_Process.waitForFinished(5000);
     }
 }
 
 bool TSimProcess::Start(const QStringList& args)
 {
-    m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    EndWithThisProcess(m_process);
-    m_process.start(QStringLiteral(QUORVAN_SIM), args);
-    if (!m_process.waitForStarted(5000))
+    m_Process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    EndWithThisProcess(m_Process);
+    m_Process.start(QStringLiteral(QUORVAN_SIM), args);
+    if (!m_Process.waitForStarted(5000))
         return false;
-    while (!m_process.canReadLine())
-        if (!m_process.waitForReadyRead(5000))
+    while (!m_Process.canReadLine())
+        if (!m_Process.waitForReadyRead(5000))
             return false;
-    m_path = QString::fromLocal8Bit(m_process.readLine()).trimmed();
-    return !m_path.isEmpty();
+    m_Path = QString::fromLocal8Bit(m_Process.readLine()).trimmed();
+    return !m_Path.isEmpty();
 }
 
 int TSimProcess::Stop()
 {
-    ::kill(static_cast<pid_t>(m_process.processId()), SIGTERM);
-    if (!m_process.waitForFinished(5000) || m_process.exitStatus() != QProcess::NormalExit)
+    ::kill(static_cast<pid_t>(m_Process.processId()), SIGTERM);
+    if (!m_Process.waitForFinished(5000) || m_Process.exitStatus() != QProcess::NormalExit)
         return -1;
-    return m_process.exitCode();
+    return m_Process.exitCode();
 }
 
 TTerminal::~TTerminal()
@@ -55,8 +55,8 @@ TTerminal::~TTerminal()
 
 bool TTerminal::Open(const QString& path, unsigned speed)
 {
-    m_fd = ::open(path.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (m_fd < 0)
+    m_Fd = ::open(path.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (m_Fd < 0)
         return false;
     SetSpeed(speed);
     return true;
@@ -64,25 +64,25 @@ bool TTerminal::Open(const QString& path, unsigned speed)
 
 void TTerminal::Close()
 {
-    if (m_fd >= 0)
-        ::close(m_fd);
-    m_fd = -1;
+    if (m_Fd >= 0)
+        ::close(m_Fd);
+    m_Fd = -1;
 }
 
 void TTerminal::SetSpeed(unsigned speed)
 {
     termios t{};
-    ::tcgetattr(m_fd, &t);
+    ::tcgetattr(m_Fd, &t);
     ::cfmakeraw(&t);
     ::cfsetspeed(&t, speed);
-    ::tcsetattr(m_fd, TCSANOW, &t);
+    ::tcsetattr(m_Fd, TCSANOW, &t);
 }
 
 void TTerminal::Send(const std::string& bytes)
 {
     size_t at = 0;
     while (at < bytes.size()) {
-        const ssize_t n = ::write(m_fd, bytes.data() + at, bytes.size() - at);
+        const ssize_t n = ::write(m_Fd, bytes.data() + at, bytes.size() - at);
         if (n <= 0)
             return;
         at += static_cast<size_t>(n);
@@ -93,17 +93,17 @@ bool TTerminal::ReadUntil(const std::string& needle, int timeoutMs)
 {
     using namespace std::chrono;
     const auto end = steady_clock::now() + milliseconds(timeoutMs);
-    while (m_received.find(needle) == std::string::npos) {
+    while (m_Received.find(needle) == std::string::npos) {
         const auto left = duration_cast<milliseconds>(end - steady_clock::now()).count();
         if (left <= 0)
             return false;
-        pollfd fd{m_fd, POLLIN, 0};
+        pollfd fd{m_Fd, POLLIN, 0};
         if (::poll(&fd, 1, static_cast<int>(left)) <= 0)
             continue;
         char buf[4096];
-        const ssize_t n = ::read(m_fd, buf, sizeof buf);
+        const ssize_t n = ::read(m_Fd, buf, sizeof buf);
         if (n > 0)
-            m_received.append(buf, static_cast<size_t>(n));
+            m_Received.append(buf, static_cast<size_t>(n));
     }
     return true;
 }

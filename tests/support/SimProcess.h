@@ -16,12 +16,12 @@ public:
     bool Start(const QStringList& args);
     // SIGTERM, then the exit code (-1 when it did not end normally).
     int Stop();
-    const QString& Path() const { return m_path; }
-    qint64 Pid() const { return m_process.processId(); }
+    const QString& Path() const { return m_Path; }
+    qint64 Pid() const { return m_Process.processId(); }
 
 private:
-    QProcess m_process;
-    QString m_path;
+    QProcess m_Process;
+    QString m_Path;
 };
 
 class TTerminal
@@ -34,10 +34,10 @@ public:
     void Send(const std::string& bytes);
     // Reads until the bytes received so far contain needle, or gives up after timeoutMs.
     bool ReadUntil(const std::string& needle, int timeoutMs = 5000);
-    std::string Take() { return std::exchange(m_received, {}); }
-    const std::string& Received() const { return m_received; }
+    std::string Take() { return std::exchange(m_Received, {}); }
+    const std::string& Received() const { return m_Received; }
 
 private:
-    int m_fd = -1;
-    std::string m_received;
+    int m_Fd = -1;
+    std::string m_Received;
 };

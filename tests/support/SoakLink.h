@@ -1,9 +1,9 @@
 #pragma once
 // The soak tests' side of the link: rounds of requests whose answers are known, and a message sink the
 // test thread takes the link's messages from, one at a time and in order.
-#include "LinkMessages.h"
-#include "LinkPeer.h"
-#include "VexaComm.h"
+#include "link/LinkMessages.h"
+#include "link/VexaComm.h"
+#include "tests/support/LinkPeer.h"
 
 #include <chrono>
 #include <condition_variable>

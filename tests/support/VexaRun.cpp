@@ -1,6 +1,6 @@
-#include "VexaRun.h"
+#include "tests/support/VexaRun.h"
 
-#include "SimLog.h"
+#include "tests/support/SimLog.h"
 
 #include <QFile>
 #include <QFileInfo>

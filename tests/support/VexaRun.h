@@ -1,7 +1,7 @@
 #pragma once
 // The real vexa program on its own quorvan-sim, each in a folder of its own: vexa runs from a copy
 // there, so its settings file is that folder's and none of the build tree's changes what it does.
-#include "SimProcess.h"
+#include "tests/support/SimProcess.h"
 
 #include <QProcess>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "TLed.h"
+#include "widgets/TLed.h"
 
 #include <QImage>
 #include <QtTest>
