@@ -56,14 +56,6 @@ bool SumsRefreshed(const TLive& live)
         10000);
 }
 
-QString WriteFile(const QTemporaryDir& dir, const QString& name, const QByteArray& content)
-{
-    QFile file(dir.filePath(name));
-    file.open(QIODevice::WriteOnly);
-    file.write(content);
-    return file.fileName();
-}
-
 } // namespace
 
 class TestAnswerLive : public QObject
@@ -171,17 +163,10 @@ private slots:
     void waitingLoaderGetsOnlyAUsableFile()
     {
         QTemporaryDir dir;
-        const QString state = dir.filePath("state.json");
-        QFile stateFile(state);
-        QVERIFY(stateFile.open(QIODevice::WriteOnly));
-        stateFile.write(R"({"loaderWaiting": true, "returnRate": 38400})");
-        stateFile.close();
-        QByteArray image = "QVFW:Resumed 1.0";
-        image.append('\0');
-        image.resize(2048, '\x5A');
+        const QString state = WaitingLoaderState(dir);
         TLive live;
         live.Dialogs.QueueFile(WriteFile(dir, "empty.bin", {}));
-        live.Dialogs.QueueFile(WriteFile(dir, "resume.bin", image));
+        live.Dialogs.QueueFile(WriteFile(dir, "resume.bin", Image("Resumed 1.0", 2048)));
         QVERIFY(live.Start({"--state", state, "--nak-interval-ms", "100"}));
         QVERIFY(live.WaitFilled());
         QCOMPARE(live.Dialogs.FileRequests().size(), 2);

@@ -17,22 +17,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// An image whose first bytes name the version the simulated device reports once it runs it.
-QByteArray Image(const QByteArray& version, int size)
-{
-    QByteArray image = "QVFW:" + version + '\0';
-    image.resize(size, '\x5A');
-    return image;
-}
-
-QString WriteFile(const QTemporaryDir& dir, const QString& name, const QByteArray& content)
-{
-    QFile file(dir.filePath(name));
-    file.open(QIODevice::WriteOnly);
-    file.write(content);
-    return file.fileName();
-}
-
 // What the page showed at each step of its bar.
 struct TStep
 {
@@ -281,11 +265,7 @@ private slots:
     void waitingLoaderIsResumedAtStart()
     {
         QTemporaryDir dir;
-        const QString state = dir.filePath("state.json");
-        QFile stateFile(state);
-        QVERIFY(stateFile.open(QIODevice::WriteOnly));
-        stateFile.write(R"({"loaderWaiting": true, "returnRate": 38400})");
-        stateFile.close();
+        const QString state = WaitingLoaderState(dir);
         const QString file = WriteFile(dir, "resume.bin", Image("Resumed 1.0", 4096));
         TLive live;
         live.Dialogs.QueueFile(file);

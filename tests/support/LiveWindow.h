@@ -53,6 +53,28 @@ private:
 // The simulated device's rate unless a test names another: the first one the start-up search tries.
 inline const QString LiveRate = QStringLiteral("230400");
 
+// A firmware image whose first bytes name the version the simulated device reports once it runs it.
+inline QByteArray Image(const QByteArray& version, int size)
+{
+    QByteArray image = "QVFW:" + version + '\0';
+    image.resize(size, '\x5A');
+    return image;
+}
+
+inline QString WriteFile(const QTemporaryDir& dir, const QString& name, const QByteArray& content)
+{
+    QFile file(dir.filePath(name));
+    file.open(QIODevice::WriteOnly);
+    file.write(content);
+    return file.fileName();
+}
+
+// A simulator state file whose loader still waits, as an earlier broken-off upload left it.
+inline QString WaitingLoaderState(const QTemporaryDir& dir)
+{
+    return WriteFile(dir, QStringLiteral("state.json"), R"({"loaderWaiting": true, "returnRate": 38400})");
+}
+
 // One window on one freshly started simulator.
 class TLive
 {
