@@ -3,11 +3,28 @@
 #include <algorithm>
 #include <cstring>
 
+namespace {
+bool IsLineEnd(char byte)
+{
+    return byte == '\r' || byte == '\n';
+}
+} // namespace
+
 void TLineAssembler::Reset()
 {
+    if (!Exhausted())
+        m_InLine = !IsLineEnd(m_RxBuffer[m_RxCount - 1]);
+    m_SkipToEnd = m_InLine;
     m_RxCount = 0;
     m_RxIndex = 0;
     m_CurLine.clear();
+}
+
+void TLineAssembler::Drop(const char* data, std::size_t count)
+{
+    Reset();
+    if (count != 0)
+        m_SkipToEnd = m_InLine = !IsLineEnd(data[count - 1]);
 }
 
 void TLineAssembler::BeginLine()
@@ -27,7 +44,10 @@ bool TLineAssembler::Assemble()
 {
     while (m_RxIndex < m_RxCount) {
         const char byte = m_RxBuffer[m_RxIndex++];
-        if (byte == '\r' || byte == '\n') {
+        m_InLine = !IsLineEnd(byte);
+        if (m_SkipToEnd) {
+            m_SkipToEnd = m_InLine;
+        } else if (!m_InLine) {
             if (!m_CurLine.empty())
                 return true;
         } else {

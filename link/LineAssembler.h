@@ -9,8 +9,13 @@
 class TLineAssembler
 {
 public:
-    // Forgets buffered bytes and the line begun; done when a request starts.
+    // Forgets buffered bytes and the line begun; done when a request starts. When what is forgotten
+    // ends inside a line, the rest of that line is skipped up to its line end as it arrives: the tail
+    // of a cut line can read as a line of its own (the tail of "99911/1?:712" answers "9911/1?").
     void Reset();
+    // Bytes read only to be thrown away (the input flush): forgets as Reset does, and a line they cut
+    // is skipped the same way.
+    void Drop(const char* data, std::size_t count);
     // Starts the next line: the last complete one becomes PrevLine.
     void BeginLine();
     // All bytes of the last read have been taken.
@@ -30,4 +35,6 @@ private:
     std::size_t m_RxIndex = 0;
     std::string m_CurLine;
     std::string m_PrevLine;
+    bool m_InLine = false;    // the last byte taken or dropped was not a line end
+    bool m_SkipToEnd = false; // the bytes up to the next line end are the rest of a cut line
 };

@@ -389,7 +389,10 @@ void TVexaComm::SetLineMode(bool wait, bool cts, bool flush)
         // A line that never stops sending would hold the worker here for good: the flush has a budget.
         const auto end = std::chrono::steady_clock::now() + m_Timing.FlushBudget;
         char buffer[ReadChunk];
-        while (m_Port.Read(buffer, sizeof buffer) > 0 && std::chrono::steady_clock::now() < end) {
+        for (std::size_t count; (count = m_Port.Read(buffer, sizeof buffer)) > 0;) {
+            m_Lines.Drop(buffer, count);
+            if (std::chrono::steady_clock::now() >= end)
+                break;
         }
     }
     if (wait)

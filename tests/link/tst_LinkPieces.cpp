@@ -16,6 +16,16 @@
 
 namespace {
 
+// Feeds one read and collects every line it completes.
+void Feed(TLineAssembler& lines, const QByteArray& read, QStringList& out)
+{
+    lines.Fill(read.constData(), static_cast<std::size_t>(read.size()));
+    while (lines.Assemble()) {
+        out << QString::fromLatin1(lines.CurLine().data(), static_cast<qsizetype>(lines.CurLine().size()));
+        lines.BeginLine();
+    }
+}
+
 // Feeds each chunk as one read and collects every complete line.
 QStringList Assemble(const QList<QByteArray>& reads)
 {
@@ -23,13 +33,25 @@ QStringList Assemble(const QList<QByteArray>& reads)
     lines.Reset();
     QStringList out;
     lines.BeginLine();
-    for (const QByteArray& read : reads) {
-        lines.Fill(read.constData(), static_cast<std::size_t>(read.size()));
-        while (lines.Assemble()) {
-            out << QString::fromLatin1(lines.CurLine().data(),
-                                       static_cast<qsizetype>(lines.CurLine().size()));
-            lines.BeginLine();
-        }
+    for (const QByteArray& read : reads)
+        Feed(lines, read, out);
+    return out;
+}
+
+// Steps as the worker takes them: "r" and bytes a read, "d" and bytes what the input flush threw
+// away, "x" a request's start.
+QStringList Steps(const QList<QByteArray>& steps)
+{
+    TLineAssembler lines;
+    QStringList out;
+    for (const QByteArray& step : steps) {
+        const QByteArray bytes = step.mid(1);
+        if (step.startsWith('r'))
+            Feed(lines, bytes, out);
+        else if (step.startsWith('d'))
+            lines.Drop(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+        else
+            lines.Reset();
     }
     return out;
 }
@@ -204,6 +226,36 @@ private slots:
         QFETCH(QList<QByteArray>, reads);
         QFETCH(QStringList, lines);
         QCOMPARE(Assemble(reads), lines);
+    }
+
+    // A late reply still arriving when the next request starts: the tail of its cut line must not
+    // pass for a line of its own, and a line that was not cut is taken whole.
+    void cutLinesAreSkipped_data()
+    {
+        QTest::addColumn<QList<QByteArray>>("steps");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("line cut by the flush")
+            << QList<QByteArray>{"rOK\r\n", "d\r\n99", "x", "r911/1?:712\r\nOK\r\n"}
+            << QStringList{"OK", "OK"};
+        QTest::newRow("line cut in the buffer at a request's start")
+            << QList<QByteArray>{"rOK\r\n99", "x", "r911/1?:712\r\nOK\r\n"} << QStringList{"OK", "OK"};
+        QTest::newRow("line begun, then cut by a reset")
+            << QList<QByteArray>{"rOK\r\n9911/1?:", "x", "r2\r\nOK\r\n"} << QStringList{"OK", "OK"};
+        QTest::newRow("line begun, the flush ends at a line end")
+            << QList<QByteArray>{"r99911/1?:7", "d12\r\n", "r9911/1?:2\r\n"} << QStringList{"9911/1?:2"};
+        QTest::newRow("flush ends at a line end")
+            << QList<QByteArray>{"rOK\r\n", "djunk\r\n", "x", "r9911/1?:2\r\nOK\r\n"}
+            << QStringList{"OK", "9911/1?:2", "OK"};
+        QTest::newRow("reset between CR and LF")
+            << QList<QByteArray>{"rOK\r", "x", "r\nAT\r\nOK\r\n"} << QStringList{"OK", "AT", "OK"};
+        QTest::newRow("flush of nothing keeps the state")
+            << QList<QByteArray>{"rOK\r\n", "d", "x", "rAT\r\n"} << QStringList{"OK", "AT"};
+    }
+    void cutLinesAreSkipped()
+    {
+        QFETCH(QList<QByteArray>, steps);
+        QFETCH(QStringList, lines);
+        QCOMPARE(Steps(steps), lines);
     }
 
     void prevLineFollowsLines()

@@ -23,16 +23,15 @@ private:
     }
 
     // The link on the simulator, tracing off. The read time-out only bounds a failure, as the simulator
-    // answers at once; the rate wait is the real one, as the device takes a new rate some time after its OK.
+    // answers at once.
     static std::unique_ptr<TVexaComm> Connect(const TSimProcess& sim, TRecordingSink& sink)
     {
         static std::atomic<bool> trace = false;
         TLinkConfig config;
         config.DevicePath = sim.Path().toStdString();
         config.TraceEnabled = &trace;
-        config.Timing = ShortTiming();
+        config.Timing = SimTiming();
         config.Timing.ReadTimeout = 3s;
-        config.Timing.RateSettle = TLinkTiming().RateSettle;
         return TVexaComm::Create(config, sink);
     }
 

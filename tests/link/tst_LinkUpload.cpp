@@ -48,10 +48,9 @@ QByteArray ReadFile(const QString& path)
 
 TLinkTiming UploadTiming()
 {
-    TLinkTiming timing = ShortTiming();
+    TLinkTiming timing = SimTiming();
     timing.ReadTimeout = 1500ms;
     timing.LoaderAnswerDelay = 300ms; // the question follows the echo at once: both are there by then
-    timing.RateSettle = TLinkTiming().RateSettle;
     timing.RestartSeconds = 1;
     timing.RestartStep = 25ms; // 100 ms in all: longer than the simulated restart
     return timing;
@@ -63,7 +62,7 @@ struct TSimRig
     bool Start(QStringList simArgs, const TLinkTiming& timing = UploadTiming())
     {
         simArgs << "--rate"
-                << "38400"
+                << "230400"
                 << "--calls-per-minute"
                 << "0"
                 << "--restart-ms"

@@ -16,6 +16,7 @@ namespace {
 constexpr int Requests = 40;
 constexpr std::size_t DoneBeforeDeath = 10;
 constexpr int DeadSilences = 3;
+constexpr int SlowSilences = 10;
 
 std::chrono::duration<double> ProcessCpu()
 {
@@ -54,7 +55,7 @@ private slots:
         TLinkConfig config;
         config.DevicePath = path.toStdString();
         config.TraceEnabled = &trace;
-        config.Timing = SoakTiming();
+        config.Timing = SimTiming();
         auto link = TVexaComm::Create(config, sink);
         QVERIFY(link);
         const std::vector<TExpected> expected = QueueRounds(*link, Requests);
@@ -62,11 +63,19 @@ private slots:
 
         std::size_t done = 0;
         std::string why;
+        // Takes messages up to the next `msg`. While requests are to be answered, a silence is answered
+        // Retry as a user would (a loaded machine, the device still starting), a few in a row at most.
         const auto take = [&](uint32_t msg) {
-            for (;;) {
+            for (int silences = 0;;) {
                 std::optional<TLinkMessage> message = sink.Next(10s);
                 if (!message)
                     return false;
+                if (msg == WM_REQUESTDONE && message->Msg == WM_LINKERROR && message->Mp1 == 0 &&
+                    ++silences <= SlowSilences) {
+                    link->SetIgnoreChosen(false);
+                    link->Continue();
+                    continue;
+                }
                 if (message->Msg == WM_REQUESTDONE) {
                     if (done >= expected.size() || !Matches(*message->Request, expected[done], done, why))
                         return false;

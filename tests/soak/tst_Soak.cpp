@@ -65,7 +65,7 @@ private slots:
         config.DevicePath = sim.Path().toStdString();
         config.TraceEnabled = &trace;
         config.TracePath = dir.filePath(QStringLiteral("Vexa.TRC")).toStdString();
-        config.Timing = SoakTiming();
+        config.Timing = SimTiming();
         auto link = TVexaComm::Create(config, sink);
         QVERIFY(link);
 

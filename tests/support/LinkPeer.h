@@ -112,3 +112,17 @@ inline TLinkTiming ShortTiming()
     timing.SearchExtra = 30ms;
     return timing;
 }
+
+// Short timings for a link on quorvan-sim, a process of its own: the search keeps the real waits, as
+// the device must take each "AT" and answer it before the next rate is set, and a loaded machine can
+// hold the simulator back for longer than a shortened wait; the device takes a new rate some time
+// after its OK. A simulator started at the first rate tried answers the first "AT".
+inline TLinkTiming SimTiming()
+{
+    const TLinkTiming real;
+    TLinkTiming timing = ShortTiming();
+    timing.RateSettle = real.RateSettle;
+    timing.SearchBitBudget = real.SearchBitBudget;
+    timing.SearchExtra = real.SearchExtra;
+    return timing;
+}

@@ -220,15 +220,10 @@ private:
     QTemporaryDir m_Dir;
     TSimProcess m_Sim;
     TLinkTiming m_Timing = [] {
-        TLinkTiming timing = ShortTiming();
-        // The search keeps the real waits: the device must take the search's "AT" and answer it
-        // before the next rate is set, and a loaded machine can hold the simulator back for longer
-        // than a shortened wait. A device at LiveRate answers the first try.
-        timing.SearchBitBudget = TLinkTiming{}.SearchBitBudget;
-        timing.SearchExtra = TLinkTiming{}.SearchExtra;
+        // A device at LiveRate answers the search's first try.
+        TLinkTiming timing = SimTiming();
         timing.ReadTimeout = std::chrono::milliseconds(3000);
         timing.RestartSeconds = 1;
-        timing.RateSettle = std::chrono::milliseconds(100); // the device switches 50 ms after its OK
         timing.RestartStep = std::chrono::milliseconds(25); // 100 ms: longer than the restart
         // The loader's question must be there when it is read, also on a paced line.
         timing.LoaderAnswerDelay = std::chrono::milliseconds(300);

@@ -13,18 +13,6 @@
 #include <string>
 #include <vector>
 
-// The tests' short timings with the real rate search: the device takes a new rate some time after its
-// OK, and an answer in pieces takes longer than the short search waits.
-inline TLinkTiming SoakTiming()
-{
-    const TLinkTiming real;
-    TLinkTiming timing = ShortTiming();
-    timing.RateSettle = real.RateSettle;
-    timing.SearchBitBudget = real.SearchBitBudget;
-    timing.SearchExtra = real.SearchExtra;
-    return timing;
-}
-
 struct TExpected
 {
     std::string Command;
