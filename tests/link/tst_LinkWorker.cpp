@@ -117,7 +117,8 @@ private slots:
                 rates.push_back(mp1);
         QCOMPARE(rates, (std::vector<intptr_t>{38400, 230400, 115200, 57600, 38400, 19200, 9600, 4800, 2400,
                                                1200, 600, 300}));
-        QCOMPARE(rig.Peer.Count("AT"), 11);
+        // The peer may read the last "AT" after the link has given up.
+        QTRY_COMPARE_WITH_TIMEOUT(rig.Peer.Count("AT"), 11, 5000);
     }
 
     void retryTwiceKeepsPartialLineAndTraces()

@@ -4,6 +4,7 @@
 #include "tests/support/SimProcess.h"
 #include "tests/support/SoakLink.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
@@ -89,6 +90,9 @@ private slots:
             QVERIFY2(take(WM_REQUESTDONE), why.c_str());
         ::kill(static_cast<pid_t>(sim->Pid()), SIGKILL);
         sim.reset();
+        // Its name goes with it, as a pulled adapter's: a Retry that opened it could meet another
+        // test's terminal, as the number of a closed pseudo-terminal is soon given again.
+        QVERIFY(QFile::remove(path));
 
         // Silence after silence on a dead line, each answered Retry: the worker sleeps through them.
         QVERIFY2(take(WM_LINKERROR), why.c_str());

@@ -190,10 +190,19 @@ void TPeer::ReadLines()
 
 void TPeer::WritePending()
 {
-    const std::string& bytes = m_Out.empty() ? NoiseChunk : m_Out;
+    const bool noise = m_Out.empty();
+    const std::string& bytes = noise ? NoiseChunk : m_Out;
     const ssize_t n = write(m_Master, bytes.data(), bytes.size());
-    if (n > 0 && !m_Out.empty())
-        m_Out.erase(0, static_cast<std::size_t>(n));
+    if (n <= 0)
+        return;
+    const auto written = static_cast<std::size_t>(n);
+    if (!noise) {
+        m_Out.erase(0, written);
+        return;
+    }
+    // A full terminal takes part of the noise: the line it cut is finished before any answer.
+    const std::size_t lineEnd = NoiseChunk.find('\n', written - 1);
+    m_Out = NoiseChunk.substr(written, lineEnd + 1 - written);
 }
 
 void TRecordingSink::Post(TLinkMessage message)

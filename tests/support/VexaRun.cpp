@@ -23,9 +23,9 @@ TVexaRun::~TVexaRun()
 
 bool TVexaRun::StartDevice(const QStringList& simArgs)
 {
-    return m_Dir.isValid() &&
-           m_Sim.Start(QStringList{"--rate", "230400", "--calls-per-minute", "0", "--log", LogPath()} +
-                       simArgs);
+    return m_Dir.isValid() && m_Sim.Start(QStringList{"--rate", "230400", "--calls-per-minute", "0", "--log",
+                                                      LogPath(), "--link", DevicePath()} +
+                                          simArgs);
 }
 
 bool TVexaRun::StartVexa(TBoxes boxes, const QStringList& args, const QString& workDir)
@@ -73,7 +73,7 @@ bool TVexaRun::KillDeviceAfter(int commands)
     if (!QTest::qWaitFor([&] { return Commands() >= commands; }, WaitMs))
         return false;
     ::kill(static_cast<pid_t>(m_Sim.Pid()), SIGKILL);
-    return true;
+    return QFile::remove(DevicePath());
 }
 
 QByteArrayList TVexaRun::Boxes()

@@ -18,19 +18,22 @@ public:
 
     ~TVexaRun();
 
-    // The device, at 230400 bit/s unless simArgs say otherwise.
+    // The device, at 230400 bit/s unless simArgs say otherwise, on DevicePath().
     bool StartDevice(const QStringList& simArgs = {});
     // vexa with these arguments, its current directory workDir (its own folder when empty).
     bool StartVexa(TBoxes boxes, const QStringList& args, const QString& workDir = {});
 
-    QString DevicePath() const { return m_Sim.Path(); }
+    // A link in the run's folder to the simulator's terminal, as a device's name under /dev/serial.
+    QString DevicePath() const { return m_Dir.filePath(QStringLiteral("quorvan")); }
     QString SettingsPath() const { return m_Dir.filePath(QStringLiteral("vexa.INI")); }
 
     // Command lines the device has received so far.
     int Commands() const;
     // Waits until the device has seen at least `commands` command lines and the line has then been quiet.
     bool WaitFilled(int commands);
-    // The device goes away for good once it has seen `commands` command lines.
+    // The device goes away for good once it has seen `commands` command lines, its name with it, as a
+    // pulled adapter's: a Retry that opened the terminal's own name could meet another test's terminal,
+    // as the number of a closed pseudo-terminal is soon given again.
     bool KillDeviceAfter(int commands);
 
     bool Running() const { return m_Vexa.state() == QProcess::Running; }
