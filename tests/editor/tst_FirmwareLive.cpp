@@ -239,8 +239,10 @@ private slots:
         QTemporaryDir dir;
         TLive live;
         live.SetReadTimeout(1s);
-        QVERIFY(live.Start(
-            {"--fault-stop-after-block", "1", "--loader-timeout-ms", "500", "--nak-interval-ms", "200"}));
+        // At the rate of the waiting loader: at another, its NAKs reach the link as junk, which now and
+        // then reads as an ACK and counts a block more.
+        QVERIFY(live.Start({"--rate", "38400", "--fault-stop-after-block", "1", "--loader-timeout-ms", "500",
+                            "--nak-interval-ms", "200"}));
         QVERIFY(live.WaitFilled());
         live.Dialogs.QueueAnswer(TButton::Ok);
         live.Dialogs.QueueFile(WriteFile(dir, "new.bin", Image("Test 1", 3000)));

@@ -61,9 +61,7 @@ struct TSimRig
 {
     bool Start(QStringList simArgs, const TLinkTiming& timing = UploadTiming())
     {
-        simArgs << "--rate"
-                << "230400"
-                << "--calls-per-minute"
+        simArgs << "--rate" << QString::number(SimRate) << "--calls-per-minute"
                 << "0"
                 << "--restart-ms"
                 << "50"
@@ -81,9 +79,17 @@ struct TSimRig
         config.TraceEnabled = &Trace;
         config.TracePath = Dir.filePath("Vexa.TRC").toStdString();
         config.Timing = timing;
+        config.FirstRate = FirstRate;
         Link = TVexaComm::Create(config, Sink);
         return Link != nullptr;
     }
+
+    // A loader left waiting by a break talks at 38400 bit/s: at any other rate its NAKs would reach
+    // the link as junk, which now and then reads as an ACK.
+    static constexpr uint32_t SimRate = 38400;
+    // The link tries the device's rate first, as vexactl does with the rate it remembers: a device
+    // that answers needs no search. 0: the window's start, which searches.
+    uint32_t FirstRate = SimRate;
 
     QString WriteImage(const QByteArray& content)
     {
@@ -417,6 +423,7 @@ private slots:
         QFETCH(QStringList, faults);
         QFETCH(bool, found);
         TSimRig rig;
+        rig.FirstRate = 0;
         const QString state = rig.Dir.filePath("state.json");
         QVERIFY(WriteWaitingLoader(state));
         QVERIFY(rig.Start(faults << "--state" << state));

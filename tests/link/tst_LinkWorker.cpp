@@ -183,7 +183,7 @@ private slots:
 
     void pulledDeviceGivesSilenceWithoutSpinning()
     {
-        TRig rig([](const std::string& line, uint32_t rate) { return OkAt(line, rate, 230400); });
+        TRig rig([](const std::string& line, uint32_t rate) { return OkAt(line, rate, 230400); }, true);
         QVERIFY(rig.Link);
         rig.Link->Resume();
         QVERIFY(rig.Sink.WaitFor(WM_LAMP, 0));
@@ -193,7 +193,7 @@ private slots:
         // time-out, also after Retry has tried to open the missing device again.
         for (int i = 0; i < 2; ++i) {
             const auto asked = std::chrono::steady_clock::now();
-            QVERIFY(rig.Sink.WaitFor(WM_LINKERROR, 0));
+            QVERIFY2(rig.Sink.WaitFor(WM_LINKERROR, 0), rig.TraceText().constData());
             QVERIFY(std::chrono::steady_clock::now() - asked >= ShortTiming().ReadTimeout - 50ms);
             rig.Link->SetIgnoreChosen(false);
             rig.Link->Continue();
