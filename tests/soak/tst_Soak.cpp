@@ -66,6 +66,8 @@ private slots:
         config.TraceEnabled = &trace;
         config.TracePath = dir.filePath(QStringLiteral("Vexa.TRC")).toStdString();
         config.Timing = SimTiming();
+        // Shorter than the late and split replies' 600 ms, so that they meet a Retry.
+        config.Timing.ReadTimeout = 400ms;
         auto link = TVexaComm::Create(config, sink);
         QVERIFY(link);
 

@@ -98,31 +98,26 @@ inline std::string OkAt(const std::string& line, uint32_t rate, uint32_t deviceR
     return line == "AT" && rate == deviceRate ? "\r\nOK\r\n" : "";
 }
 
-// Timings short enough for tests; a pseudo-terminal has no real line rate to wait for.
+// Timings short enough for tests; a pseudo-terminal has no real line rate to wait for. The search
+// keeps the real waits: the far end must take each "AT" and answer it before the next rate is set,
+// and a loaded machine can hold it back for longer than a shortened wait. A far end at the first rate
+// tried answers the first "AT".
 inline TLinkTiming ShortTiming()
 {
     using namespace std::chrono_literals;
     TLinkTiming timing;
-    timing.ReadTimeout = 400ms;
+    timing.ReadTimeout = 1000ms; // a silence, not a far end that a loaded machine holds back
     timing.RequestDelay = 1ms;
     timing.RateSettle = 5ms;
     timing.LoaderAnswerDelay = 10ms;
     timing.RestartStep = 1ms;
-    timing.SearchBitBudget = 2400;
-    timing.SearchExtra = 30ms;
     return timing;
 }
 
-// Short timings for a link on quorvan-sim, a process of its own: the search keeps the real waits, as
-// the device must take each "AT" and answer it before the next rate is set, and a loaded machine can
-// hold the simulator back for longer than a shortened wait; the device takes a new rate some time
-// after its OK. A simulator started at the first rate tried answers the first "AT".
+// Short timings for a link on quorvan-sim, which takes a new rate some time after its OK.
 inline TLinkTiming SimTiming()
 {
-    const TLinkTiming real;
     TLinkTiming timing = ShortTiming();
-    timing.RateSettle = real.RateSettle;
-    timing.SearchBitBudget = real.SearchBitBudget;
-    timing.SearchExtra = real.SearchExtra;
+    timing.RateSettle = TLinkTiming{}.RateSettle;
     return timing;
 }
