@@ -27,10 +27,12 @@ function(vexa_add_test)
   endif()
   math(EXPR limit "${T_TIMEOUT} * ${VEXA_TIME_SCALE}")
   add_test(NAME ${T_NAME} COMMAND ${VEXA_RUN_QT_TEST} ${limit} $<TARGET_FILE:${T_NAME}>)
-  # CTest's own limit only backs up the runner's, which leaves room for the backtraces.
+  # CTest's own limit only backs up the runner's, which leaves room for the backtraces. A longer limit
+  # is a longer test: CTest starts it first, so that a parallel run does not end with it alone.
   math(EXPR ctest_limit "${limit} + 60")
   set_tests_properties(${T_NAME} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
     TIMEOUT ${ctest_limit}
+    COST ${T_TIMEOUT}
     LABELS "${T_LABELS}")
 endfunction()
