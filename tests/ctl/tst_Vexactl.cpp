@@ -388,6 +388,7 @@ private slots:
         QProcess process;
         process.start(QStringLiteral(VEXACTL), Device() + QStringList{"restore", before});
         QTRY_VERIFY_WITH_TIMEOUT(Writes().size() > writes, 60000);
+        QVERIFY(process.processId() > 0); // still running: a signal to 0 would reach the test's group
         ::kill(static_cast<pid_t>(process.processId()), SIGINT);
         const TRun first = Finished(process);
         QCOMPARE(first.Exit, 6);
