@@ -293,8 +293,9 @@ private slots:
         sum->setText(QString());
         before = live.Commands().size();
         sum->click();
-        QCOMPARE(live.SettledCommandsSince(before), QStringList({Read("992212"), Read("992211/1"), Read("992211/2"),
-                                                                Read("992211/3"), Read("992211/4")}));
+        QCOMPARE(live.SettledCommandsSince(before),
+                 QStringList({Read("992212"), Read("992211/1"), Read("992211/2"), Read("992211/3"),
+                              Read("992211/4")}));
         QVERIFY2(sum->text().endsWith(QStringLiteral(" Pf")), qPrintable(sum->text()));
     }
 

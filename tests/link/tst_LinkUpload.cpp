@@ -470,8 +470,10 @@ private slots:
     void lrzszReceivesTheImage()
     {
         QFETCH(int, size);
-        QVERIFY2(!QStandardPaths::findExecutable("rx").isEmpty(), "rx is missing: tools/install-deps installs lrzsz");
-        QVERIFY2(!QStandardPaths::findExecutable("socat").isEmpty(), "socat is missing: tools/install-deps installs it");
+        QVERIFY2(!QStandardPaths::findExecutable("rx").isEmpty(),
+                 "rx is missing: tools/install-deps installs lrzsz");
+        QVERIFY2(!QStandardPaths::findExecutable("socat").isEmpty(),
+                 "socat is missing: tools/install-deps installs it");
         QTemporaryDir dir;
         const QByteArray content = TestImage(size);
         QFile file(dir.filePath("image.bin"));

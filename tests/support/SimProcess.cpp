@@ -42,7 +42,8 @@ bool TSimProcess::Start(const QStringList& args)
 
 int TSimProcess::Stop()
 {
-    if (!Signal(SIGTERM) || !m_Process.waitForFinished(5000) || m_Process.exitStatus() != QProcess::NormalExit)
+    if (!Signal(SIGTERM) || !m_Process.waitForFinished(5000) ||
+        m_Process.exitStatus() != QProcess::NormalExit)
         return -1;
     return m_Process.exitCode();
 }
