@@ -347,7 +347,7 @@ void TSettingsFileTest::unreadable()
         QVERIFY(!LoadSettings(values, m_Ini));
         return;
     }
-    QVERIFY(Unprivileged([](const QString& dir) {
+    const auto refused = [](const QString& dir) {
         const QString ini = dir + QStringLiteral("/vexa.INI");
         QFile file(ini);
         if (!file.open(QIODevice::WriteOnly) || file.write("[VEXA]\nPORT=COM4\n") < 0)
@@ -355,7 +355,8 @@ void TSettingsFileTest::unreadable()
         file.close();
         TStartupValues values;
         return QFile::setPermissions(ini, QFile::WriteOwner) && !LoadSettings(values, ini);
-    }));
+    };
+    QVERIFY(Unprivileged(refused));
 }
 
 void TSettingsFileTest::location_data()
@@ -377,7 +378,7 @@ void TSettingsFileTest::location()
     QFETCH(bool, writable);
     QFETCH(bool, fileThere);
     QFETCH(bool, beside);
-    QVERIFY(Unprivileged([&](const QString& dir) {
+    const auto chosenAsExpected = [&](const QString& dir) {
         const QString exeFolder = dir + (folder.isEmpty() ? QStringLiteral("/gone/bin") : u'/' + folder);
         const QString config = dir + QStringLiteral("/config");
         if (!folder.isEmpty() && !QDir().mkpath(exeFolder))
@@ -392,7 +393,8 @@ void TSettingsFileTest::location()
             return true;
         qWarning("chose %s", qPrintable(chosen));
         return false;
-    }));
+    };
+    QVERIFY(Unprivileged(chosenAsExpected));
 }
 
 void TSettingsFileTest::saveMakesTheConfigFolder()
