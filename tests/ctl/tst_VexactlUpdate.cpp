@@ -220,8 +220,9 @@ private slots:
             << QStringList{"--rate", "600"} << false << int(GoodImage) << 0
             << QStringList{"rate raised from 600 to 38400 bit/s", "firmware now:    Test 3.00"} << 1 << -1
             << true;
+        // Command lines 1 to 3 are the search's "AT" and the identification; the 4th asks for the rate.
         QTest::newRow("rate not raised")
-            << QStringList{"--rate", "600", "--fault-silent-on", "RATE"} << false << int(GoodImage) << 4
+            << QStringList{"--rate", "600", "--fault-silent-on", "4"} << false << int(GoodImage) << 4
             << QStringList{"did not take that rate from 600 bit/s", "nothing was sent"} << 0 << -1 << false;
     }
 

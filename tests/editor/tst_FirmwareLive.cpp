@@ -99,15 +99,15 @@ private slots:
         const QStringList commands = live.CommandsSince(before);
         QCOMPARE(commands.first(), QStringLiteral("ATUPX"));
         // The version is the last bound control; the marker follows it (then the rebuilt rows' reads).
-        const qsizetype reread = commands.indexOf(QStringLiteral("AT&F"));
+        const qsizetype reread = commands.indexOf(QStringLiteral("ATI4"));
         const qsizetype version = commands.indexOf(QStringLiteral("ATI0"));
-        QVERIFY(version > reread && reread > 0);
+        QVERIFY2(version > reread && reread > 0, qPrintable(commands.join(" | ").right(3000)));
         QCOMPARE(commands.at(version + 1), QStringLiteral("AT"));
-        // The same reads as at start, on the same settings: nothing written back.
+        // The same reads as at start, on the same settings, the marker between: nothing written back.
         QStringList again = commands.mid(reread);
         again.removeAt(version - reread + 1);
         const QStringList atStart = live.Commands().mid(0, before);
-        QCOMPARE(again, atStart.mid(atStart.indexOf(QStringLiteral("AT&F"))));
+        QCOMPARE(again, atStart.mid(atStart.indexOf(QStringLiteral("ATI4"))));
 
         // The bar's story: ten blocks of the transfer on the firmware page, the restart, then idle.
         QVERIFY(!steps.isEmpty());
@@ -221,11 +221,16 @@ private slots:
         const qsizetype before = live.Commands().size();
         live.Get<QPushButton>("Button_Reset")->click();
         QVERIFY(QTest::qWaitFor([&] { return Idle(live); }, 30000));
-        const QStringList afterReset = live.CommandsSince(before);
-        QCOMPARE(afterReset.first(), QStringLiteral("AT&HU"));
-        // Everything read again, nothing written back; the device holds its factory settings: no MSN.
-        QVERIFY(afterReset.contains(QStringLiteral("AT&F")));
-        QCOMPARE(NotReads(afterReset.mid(1)), QStringList());
+        // The restart's "AT", then every control read again as at start, then the marker: nothing written
+        // back. The device holds its factory settings: no MSN, so no row is read.
+        const QStringList atStart = live.Commands().mid(0, before);
+        const qsizetype model = atStart.indexOf(QStringLiteral("ATI4"));
+        const QStringList reads = atStart.mid(model, atStart.indexOf(QStringLiteral("ATI0")) - model + 1);
+        QStringList afterReset = live.CommandsSince(before);
+        QCOMPARE(afterReset.takeFirst(), QStringLiteral("AT&HU"));
+        while (!afterReset.isEmpty() && afterReset.first() == QStringLiteral("AT"))
+            afterReset.removeFirst();
+        QCOMPARE(afterReset, reads + QStringList{QStringLiteral("AT")});
         QCOMPARE(live.Get<QComboBox>("Combo_BaudRate")->currentText(), QStringLiteral("9600"));
         QCOMPARE(live.Get<QLineEdit>("Edit_Port1_isMSN")->text(), QString());
         QCOMPARE(live.Get<QLineEdit>("Edit_Vorwahl")->text(), QString());

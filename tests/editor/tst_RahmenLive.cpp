@@ -61,7 +61,7 @@ private slots:
                  QStringList({Read("995002/" + msn), Read("995001/" + msn), Read("995032/" + msn),
                               Read("995031/" + msn), Read("99511/" + msn)}));
         // Answers shown are never written back.
-        QCOMPARE(NotReads(commands), QStringList());
+        QVERIFY2(NotReads(commands).isEmpty(), qPrintable(NotReads(commands).join(" | ")));
 
         QCOMPARE(live.Get<QTabWidget>("Notebook_Vexa")->currentWidget()->objectName(),
                  QStringLiteral("Page_Setup"));
@@ -95,11 +95,10 @@ private slots:
         QCOMPARE(field->text(), QStringLiteral("5550"));
         QVERIFY(field->palette().color(QPalette::Text) != Red);
         QCOMPARE(row->text(), QStringLiteral("5550"));
-        const QStringList sent = live.CommandsSince(before);
-        QCOMPARE(sent.first(), Write("99911/2=5550"));
-        QVERIFY(sent.contains(Read("995002/5550")));
-        QVERIFY(sent.contains(Read("99511/5550")));
-        QVERIFY(!sent.contains(Read("995002/" + oldMsn)));
+        // The new number's row is read, nothing is written back, the old number's row is not read.
+        QCOMPARE(live.SettledCommandsSince(before),
+                 QStringList({Write("99911/2=5550"), Read("995002/5550"), Read("995001/5550"),
+                              Read("995032/5550"), Read("995031/5550"), Read("99511/5550")}));
     }
 
     void refusedMsnLeavesItsRowAsItWas()

@@ -79,7 +79,8 @@ inline QString WaitingLoaderState(const QTemporaryDir& dir)
 // device answered sends nothing else, so after a start, an update or a reset this is empty.
 inline QStringList NotReads(const QStringList& commands)
 {
-    static const QStringList startup = {"AT", "AT&F", "ATI4", "ATI0"};
+    // The search's lone CR that clears the device's line, its "AT", the start request, identification.
+    static const QStringList startup = {"", "AT", "AT&F", "ATI4", "ATI0"};
     QStringList others;
     for (const QString& command : commands)
         if (!(command.startsWith(QStringLiteral("AT&HP\"")) && command.endsWith(QStringLiteral("?\""))) &&
