@@ -219,8 +219,8 @@ private slots:
         const QString state = WriteFile("units.json", "{\"units\": [10, 20, 30, 40, 50]}");
         StartSim({"--state", state, "--fault-refuse", "992211/2"});
         const TRun reset = InProcess(Device() + QStringList{"--json", "charges", "--reset", "all", "--yes"});
-        QCOMPARE(reset.Exit, 4);
         QCOMPARE(Writes(), QStringList({"992221/1", "992221/3", "992221/4", "992222"}));
+        QCOMPARE(reset.Exit, 4);
         QTRY_COMPARE(DeviceState().value("units").toArray(), QJsonArray({0, 20, 0, 0, 0}));
         QVERIFY(Rows(reset).at(1).toObject().value("note").toString().contains("not reset"));
     }
