@@ -108,6 +108,7 @@ private slots:
         again.removeAt(version - reread + 1);
         const QStringList atStart = live.Commands().mid(0, before);
         QCOMPARE(again, atStart.mid(atStart.indexOf(QStringLiteral("ATI4"))));
+        QVERIFY2(NotReads(again).isEmpty(), qPrintable(NotReads(again).join(" | ")));
 
         // The bar's story: ten blocks of the transfer on the firmware page, the restart, then idle.
         QVERIFY(!steps.isEmpty());
@@ -230,6 +231,7 @@ private slots:
         QCOMPARE(afterReset.takeFirst(), QStringLiteral("AT&HU"));
         while (!afterReset.isEmpty() && afterReset.first() == QStringLiteral("AT"))
             afterReset.removeFirst();
+        QVERIFY2(NotReads(afterReset).isEmpty(), qPrintable(NotReads(afterReset).join(" | ")));
         QCOMPARE(afterReset, reads + QStringList{QStringLiteral("AT")});
         QCOMPARE(live.Get<QComboBox>("Combo_BaudRate")->currentText(), QStringLiteral("9600"));
         QCOMPARE(live.Get<QLineEdit>("Edit_Port1_isMSN")->text(), QString());
