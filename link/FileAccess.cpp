@@ -37,7 +37,8 @@ TRegularFile::TRegularFile(const std::string& path, int flags, mode_t mode)
 {
     m_Fd = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, mode);
     if (m_Fd < 0) {
-        m_Error = errno;
+        // Only a FIFO without a reader or a device without its driver says ENXIO.
+        m_Error = errno == ENXIO ? NotAFile : errno;
         return;
     }
     struct stat info;
