@@ -139,7 +139,8 @@ void SaveSettings(const TStartupValues& values, const QString& settingsPath)
         settings.setValue(QString(startup::SettingsGroup) + u'/' + key, value);
         settings.sync();
         const std::optional<QByteArray> written = ReadRegularFile(copy, SettingsSizeLimit, error);
-        return settings.status() == QSettings::NoError && written &&
+        // A damaged old file reads as a format error: it is replaced all the same.
+        return settings.status() != QSettings::AccessError && written &&
                ReadsAs(*written, settings, work.filePath(QStringLiteral("check-%1.ini").arg(++checks))) &&
                WriteWholeFile(settingsPath, *written, error);
     });
