@@ -171,10 +171,14 @@ private slots:
 
         const TRun listed = InProcess(Device() + QStringList{"backups"});
         QVERIFY2(!listed.Out.contains("my-known-good"), qPrintable(listed.Out));
-        QCOMPARE(InProcess(Device() + QStringList{"restore", "--keep-backups", "1", Path("made.json")}).Exit,
-                 0);
-        QVERIFY(QFileInfo::exists(mine));
-        QCOMPARE(QDir(SafetyFolder()).entryList(QDir::Files).size(), 2); // the newest and the user's
+        // Kept alone, the one just written stays although the future one sorts first.
+        const TRun again =
+            InProcess(Device() + QStringList{"--json", "restore", "--keep-backups", "1", Path("made.json")});
+        QCOMPARE(again.Exit, 0);
+        const QString newest =
+            QJsonDocument::fromJson(again.Out.toUtf8()).object().value("safety_backup").toString();
+        QCOMPARE(QDir(SafetyFolder()).entryList(QDir::Files),
+                 (QStringList{"my-known-good.json", QFileInfo(newest).fileName()}));
     }
 
     // Odd files where vexactl reads or appends are refused with the reason; nothing hangs.
