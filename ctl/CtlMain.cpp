@@ -106,8 +106,9 @@ constexpr const char* GlobalHelp =
 
 constexpr const char* ExitHelp =
     "\nExit codes: 0 done, 1 usage, 2 port not usable, 3 device not found, 4 some values refused, 5 bad\n"
-    "file, 6 stopped part way (run the same command again to finish), 7 restore --dry-run --exit-code\n"
-    "found differences. diff gives 0 when equal, 1 when different, and 2 where the others give 1.\n";
+    "or unwritable file (standard output too), 6 stopped part way (run the same command again to\n"
+    "finish), 7 restore --dry-run --exit-code found differences. diff gives 0 when equal, 1 when\n"
+    "different, and 2 where the others give 1.\n";
 
 const QString DeviceVariable = QStringLiteral("VEXA_DEVICE");
 
