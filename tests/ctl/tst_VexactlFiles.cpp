@@ -5,6 +5,7 @@
 #include <QJsonDocument>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTest>
 #include <csignal>
 #include <fcntl.h>
@@ -179,6 +180,37 @@ private slots:
             QJsonDocument::fromJson(again.Out.toUtf8()).object().value("safety_backup").toString();
         QCOMPARE(QDir(SafetyFolder()).entryList(QDir::Files),
                  (QStringList{"my-known-good.json", QFileInfo(newest).fileName()}));
+    }
+
+    // After the rename (or, for a new file, the link of the unnamed one) the folder is synced, so a power
+    // cut cannot take the new name back.
+    void renameIsFollowedByAFolderSync()
+    {
+        const QString strace = QStandardPaths::findExecutable(QStringLiteral("strace"));
+        if (strace.isEmpty())
+            QSKIP("needs strace");
+        StartSim();
+        QProcess process;
+        process.setWorkingDirectory(m_Dir.path());
+        process.start(strace, QStringList{"-f", "-e", "trace=rename,renameat,renameat2,linkat,openat,fsync",
+                                          "-o", Path("strace.txt"), VEXACTL} +
+                                  Device() + QStringList{"backup", "synced.json"});
+        QVERIFY(process.waitForFinished(30000));
+        const QString calls = QString::fromLocal8Bit(Contents(Path("strace.txt")));
+        if (!calls.contains("+++ exited with"))
+            QSKIP("strace cannot trace here");
+        QCOMPARE(process.exitCode(), 0);
+        const qsizetype rename =
+            calls.indexOf(QRegularExpression("(rename|link)[a-z0-9]*\\(.*\"synced\\.json\".*\\) = 0"));
+        QVERIFY2(rename >= 0, qPrintable(calls.right(2000)));
+        const QRegularExpressionMatch folder =
+            QRegularExpression("openat\\(AT_FDCWD, \"" + QRegularExpression::escape(m_Dir.path()) +
+                               "\", O_RDONLY\\|O_CLOEXEC\\|O_DIRECTORY\\) = (\\d+)")
+                .match(calls, rename);
+        QVERIFY2(folder.hasMatch(), qPrintable(calls.mid(rename)));
+        QVERIFY2(calls.indexOf(QRegularExpression("fsync\\(" + folder.captured(1) + "\\) += 0"),
+                               folder.capturedEnd()) > 0,
+                 qPrintable(calls.mid(rename)));
     }
 
     // Odd files where vexactl reads or appends are refused with the reason; nothing hangs.
