@@ -1,5 +1,5 @@
 #pragma once
-// Every file the programs write or read goes through here. A file is written whole or not at all, each
+// The programs write and read their files through here. A file is written whole or not at all, each
 // step checked, so the file it replaces stays as it was when the disk is full; a file is read only when
 // it is a regular file of a bounded size, and opening it never blocks (a FIFO or a device in its place
 // would hang the program or fill its memory).

@@ -231,6 +231,9 @@ private slots:
         QTest::newRow("safety backup as /dev/zero")
             << "data/vexa/backups/Quorvan_x_20200101T000000Z.json" << false << QStringList{"backups"} << 0
             << "no safety backups";
+        QTest::newRow("code word file from /dev/zero")
+            << "zero.txt" << false << QStringList{"set", "--code-word-file", "zero.txt"} << 1
+            << "remote.code_word";
         QTest::newRow("trace as fifo") << "Vexa.TRC" << true << QStringList{"-D", "get", "port1.msn"} << 0
                                        << "Vexa.TRC: cannot be written: not a regular file";
     }
