@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QFileDevice>
 #include <QString>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <sys/types.h>

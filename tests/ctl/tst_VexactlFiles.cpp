@@ -192,6 +192,10 @@ private slots:
         StartSim();
         QProcess process;
         process.setWorkingDirectory(m_Dir.path());
+        // LeakSanitizer cannot work under ptrace and would fail the run of a sanitizer build.
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("ASAN_OPTIONS", environment.value("ASAN_OPTIONS") + ":detect_leaks=0");
+        process.setProcessEnvironment(environment);
         process.start(strace, QStringList{"-f", "-e", "trace=rename,renameat,renameat2,linkat,openat,fsync",
                                           "-o", Path("strace.txt"), VEXACTL} +
                                   Device() + QStringList{"backup", "synced.json"});
