@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <algorithm>
+#include <sys/stat.h>
 
 #include "ctl/BackupFile.h"
 #include "ctl/CtlArgs.h"
@@ -54,6 +55,20 @@ bool MakeFolder(const QString& folder, QString& error)
         return false;
     }
     return true;
+}
+
+// What the user is told about a folder that others may enter, which is left as it is; nothing otherwise.
+std::optional<QString> SharedFolderWarning(const QString& folder)
+{
+    struct stat info;
+    if (::stat(QFile::encodeName(folder).constData(), &info) != 0 ||
+        (info.st_mode & (S_IRWXG | S_IRWXO)) == 0)
+        return std::nullopt;
+    return QStringLiteral(
+               "%1: the safety backup folder is open to other users (mode %2), left as it is; each "
+               "backup in it is readable by its owner only")
+        .arg(folder)
+        .arg(info.st_mode & 07777, 4, 8, QLatin1Char('0'));
 }
 
 // Only the newest keep backups of the device stay; the one just written is never taken.
@@ -153,6 +168,8 @@ int TSafetyBackup::Take(TCtlLink& link)
         m_Context.Out().Error(error + skip);
         return ExitBadFile;
     }
+    if (const std::optional<QString> warning = SharedFolderWarning(folder))
+        m_Context.Out().Error(*warning);
     const TReadConfiguration read = ReadConfiguration(m_Context, link, true, QStringLiteral("safety backup"));
     if (!read.Complete) {
         m_Context.Out().Error(QStringLiteral("the safety backup could not be taken") + skip);

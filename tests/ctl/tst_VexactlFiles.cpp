@@ -260,7 +260,7 @@ private slots:
         QVERIFY2((run.Err + run.Out).contains(words), qPrintable(run.Err + run.Out));
     }
 
-    // A backups folder that is someone's own, behind a link, keeps its mode.
+    // A backups folder that is someone's own, behind a link, keeps its mode; the user is told.
     void foreignFolderKeepsItsMode()
     {
         StartSim();
@@ -269,7 +269,11 @@ private slots:
         QVERIFY(QDir().mkpath(Path("data/vexa")));
         QVERIFY(QFile::link(Path("shared"), SafetyFolder()));
         QVERIFY(!Backup().isEmpty());
-        QCOMPARE(InProcess(Device() + QStringList{"restore", Path("made.json")}).Exit, 0);
+        const TRun run = InProcess(Device() + QStringList{"restore", Path("made.json")});
+        QCOMPARE(run.Exit, 0);
+        QVERIFY2(
+            run.Err.contains(": the safety backup folder is open to other users (mode 0755), left as it is"),
+            qPrintable(run.Err));
         QCOMPARE(QFileInfo(Path("shared")).permissions(), QFileDevice::Permissions(0x7755));
         QCOMPARE(QDir(Path("shared")).entryList(QDir::Files).size(), 1);
     }
