@@ -74,7 +74,7 @@ std::optional<QString> SharedFolderWarning(const QString& folder)
 // Only the newest keep backups of the device stay; the one just written is never taken.
 void Prune(const QString& port, int keep, const QString& written)
 {
-    int kept = 1;
+    int kept = 1; // the one just written
     for (const TSafetyBackupFile& backup : SafetyBackups())
         if (backup.Port == port && backup.Path != written && ++kept > keep)
             QFile::remove(backup.Path);
