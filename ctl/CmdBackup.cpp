@@ -11,7 +11,6 @@
 #include "ctl/CtlLink.h"
 #include "ctl/DeviceConfiguration.h"
 #include "ctl/ForwardingForecast.h"
-#include "ctl/Interrupt.h"
 #include "ctl/KeyAccess.h"
 #include "ctl/KeyReport.h"
 #include "ctl/SafetyBackups.h"
@@ -25,7 +24,7 @@ enum class TEnd
 {
     Complete,
     Silent,      // the line went silent
-    Interrupted, // Ctrl+C
+    Interrupted, // a signal: SIGINT, SIGTERM or SIGHUP
 };
 
 // Each value is compared with what the device holds right before it is written, so a restore broken
@@ -33,9 +32,8 @@ enum class TEnd
 TEnd Restore(TCtlContext& context, TCtlLink& link, const QList<std::pair<TKey, QString>>& values,
              QList<TKeyRow>& rows)
 {
-    const TInterruptGuard interrupt;
     for (const auto& [key, value] : values) {
-        if (interrupt.Interrupted())
+        if (context.Interrupted())
             return TEnd::Interrupted;
         context.Out().TerminalProgress(QStringLiteral("restore"),
                                        static_cast<int>(rows.size() * 100 / values.size()));
@@ -62,7 +60,6 @@ TEnd Restore(TCtlContext& context, TCtlLink& link, const QList<std::pair<TKey, Q
 TEnd DryRun(TCtlContext& context, TCtlLink& link, const QList<std::pair<TKey, QString>>& values,
             QList<TKeyRow>& rows)
 {
-    const TInterruptGuard interrupt;
     std::map<const TKeyName*, std::string> held;
     for (const TKey& key : PlainKeys()) {
         if (key.Entry->Kind != TKeyKind::OwnNumber)
@@ -74,7 +71,7 @@ TEnd DryRun(TCtlContext& context, TCtlLink& link, const QList<std::pair<TKey, QS
     }
     const TForwardingForecast forecast(held, values);
     for (const auto& [key, value] : values) {
-        if (interrupt.Interrupted())
+        if (context.Interrupted())
             return TEnd::Interrupted;
         context.Out().TerminalProgress(QStringLiteral("dry run"),
                                        static_cast<int>(rows.size() * 100 / values.size()));
@@ -123,6 +120,9 @@ int RunBackup(TCtlContext& context, QStringList args)
         return exitCode;
     const TReadConfiguration read = ReadConfiguration(context, *link, withCodeWord, QStringLiteral("backup"));
     // A backup that misses part of the configuration is never written: it would restore a different one.
+    if (read.Interrupted)
+        return context.StoppedBySignal(
+            QStringLiteral("while the configuration was read; no backup was written"));
     if (!read.Complete)
         return context.LinkLost();
     for (const TKey& key : read.Refused)
@@ -201,14 +201,9 @@ int RunRestore(TCtlContext& context, QStringList args)
                                        {"values", RowsJson(rows, clearCodeWord)}});
     if (end == TEnd::Silent)
         return context.LinkLost();
-    if (end == TEnd::Interrupted) {
-        context.Out().Error(
-            QStringLiteral("interrupted after %1 of %2 settings; run the same command again to "
-                           "finish")
-                .arg(rows.size())
-                .arg(backup->Values.size()));
-        return ExitStoppedPartWay;
-    }
+    if (end == TEnd::Interrupted)
+        return context.StoppedBySignal(
+            QStringLiteral("after %1 of %2 settings").arg(rows.size()).arg(backup->Values.size()));
     const auto any = [&](std::initializer_list<QStringView> outcomes) {
         return std::any_of(rows.begin(), rows.end(), [&](const TKeyRow& row) {
             return std::find(outcomes.begin(), outcomes.end(), row.Outcome) != outcomes.end();

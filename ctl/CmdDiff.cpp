@@ -120,6 +120,8 @@ int RunDiff(TCtlContext& context, QStringList args)
             return DiffExit(exitCode);
         TReadConfiguration read = ReadConfiguration(context, *link, withCodeWord, QStringLiteral("diff"));
         // Half a device compared would give a verdict about a configuration nobody has.
+        if (read.Interrupted)
+            return context.StoppedBySignal(QStringLiteral("while the device was read; no verdict"));
         if (!read.Complete)
             return context.LinkLost();
         refused = read.Refused;

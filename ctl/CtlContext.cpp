@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "ctl/CtlLink.h"
+#include "ctl/Interrupt.h"
 #include "ctl/PortProblem.h"
 #include "ctl/RateCache.h"
 #include "ctl/UpdateReport.h"
@@ -70,7 +71,11 @@ std::unique_ptr<TCtlLink> TCtlContext::Connect(int& exitCode, const std::functio
                        QStringLiteral(": the device's loader waits for a firmware image, as a broken-off "
                                       "update leaves it; finish with: ") +
                        FinishCommand(m_Options.Device, QStringLiteral("IMAGE")));
-        break;
+        exitCode = ExitLoaderWaiting;
+        return nullptr;
+    case TCtlLink::TState::Interrupted:
+        exitCode = StoppedBySignal(QStringLiteral("while the device was searched; nothing was changed"));
+        return nullptr;
     case TCtlLink::TState::NotFound:
         m_Output.Error(m_Options.Device +
                        (m_Options.Rate != 0
@@ -116,6 +121,17 @@ int TCtlContext::LinkLost()
     m_Output.Error(m_Options.Device +
                    QStringLiteral(": the device stopped answering part way; run the same command again to "
                                   "finish"));
+    return ExitStoppedPartWay;
+}
+
+bool TCtlContext::Interrupted() const
+{
+    return TInterruptGuard::Interrupted();
+}
+
+int TCtlContext::StoppedBySignal(const QString& howFar)
+{
+    m_Output.Error(QStringLiteral("interrupted %1; run the same command again to finish").arg(howFar));
     return ExitStoppedPartWay;
 }
 

@@ -22,6 +22,7 @@ enum TExitCode : int
     ExitBadFile = 5,
     ExitStoppedPartWay = 6, // stopped part way: run the same command again to finish
     ExitDifferences = 7,    // restore --dry-run --exit-code: the device differs from the file
+    ExitLoaderWaiting = 8,  // the device's loader waits for a firmware image: only update answers it
     // diff answers as diff(1) does: 1 when the two differ, so a wrong command line gives 2 there.
     ExitDifferent = 1,
     ExitDiffUsage = 2,
@@ -66,6 +67,10 @@ public:
     std::unique_ptr<TCtlLink> Connect(int& exitCode, const std::function<void(TCtlLink&)>& prepare = {});
     // The exit code and message for a link that stopped answering part way.
     int LinkLost();
+    // Whether a signal asked the command to stop (SIGINT, SIGTERM, SIGHUP): it stops at its next step.
+    bool Interrupted() const;
+    // Says how far the command got before the signal ("after 3 of 46 settings") and gives ExitStoppedPartWay.
+    int StoppedBySignal(const QString& howFar);
     // Waits for the device to settle what a write changed besides the value written.
     void AwaitSettling() const;
 

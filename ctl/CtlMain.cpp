@@ -5,6 +5,7 @@
 #include "ctl/Commands.h"
 #include "ctl/CtlArgs.h"
 #include "ctl/CtlContext.h"
+#include "ctl/Interrupt.h"
 #include "ctl/RateCache.h"
 
 namespace {
@@ -236,5 +237,7 @@ int RunCtl(QStringList args, const TCtlDefaults& defaults, QTextStream& out, QTe
         return ExitDone;
     }
     TCtlContext context(options, output, QLatin1StringView(command->Name));
+    // Every command stops at a step's end on a signal and says what it did.
+    const TInterruptGuard interrupt;
     return command->Run(context, args.mid(1));
 }

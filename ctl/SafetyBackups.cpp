@@ -133,6 +133,9 @@ int TSafetyBackup::Take(TCtlLink& link)
         return ExitBadFile;
     }
     const TReadConfiguration read = ReadConfiguration(m_Context, link, true, QStringLiteral("safety backup"));
+    if (read.Interrupted)
+        return m_Context.StoppedBySignal(
+            QStringLiteral("while the safety backup was read; nothing was changed"));
     if (!read.Complete) {
         m_Context.Out().Error(QStringLiteral("the safety backup could not be taken") + skip);
         return m_Context.LinkLost();
