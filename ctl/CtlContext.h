@@ -37,8 +37,9 @@ struct TCtlTiming
 
 struct TCtlOptions
 {
-    QString Device;       // empty: none given and none configured
-    QString SettingsFile; // where a default device would be configured
+    QString Device;           // empty: none given and none configured
+    bool DeviceGiven = false; // --device named it, rather than a default
+    QString SettingsFile;     // where a default device would be configured
     bool Trace = false;
     uint32_t Rate = 0;            // --rate: the only rate tried; 0 searches, the remembered rate first
     std::chrono::seconds Wait{0}; // --wait: how long a port in use is waited for

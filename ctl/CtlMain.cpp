@@ -157,6 +157,7 @@ bool TakeGlobalOptions(QStringList& args, TCtlOptions& options, QString& error)
     }
     if (device)
         options.Device = *device;
+    options.DeviceGiven = device.has_value();
     bool ok = true;
     if (rate && (!IsLineRate(rate->toLongLong(&ok)) || !ok)) {
         error = QStringLiteral("--rate takes a line rate of 300 to 230400 bit/s (300, 600, 1200, 2400, "

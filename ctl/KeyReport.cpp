@@ -26,6 +26,9 @@ QString ShownValue(const TKeyRow& row, bool clearCodeWord)
         return {};
     if (row.Outcome == u"would be refused")
         return Readable(key, *row.Wanted, clearCodeWord);
+    // What the device held before is not known when it refused to read it.
+    if (!row.Before && row.Wanted && (row.Outcome == u"changed" || row.Outcome == u"would change"))
+        return QStringLiteral("unknown -> ") + Readable(key, *row.Wanted, clearCodeWord);
     if (row.Before && row.Wanted && *row.Before != *row.Wanted)
         return Readable(key, *row.Before, clearCodeWord) + QStringLiteral(" -> ") +
                Readable(key, *row.Wanted, clearCodeWord);
@@ -71,6 +74,8 @@ QJsonArray RowsJson(const QList<TKeyRow>& rows, bool clearCodeWord)
             object.insert("wanted", Shown(row.Key, *row.Wanted, clearCodeWord));
         if (row.Before)
             object.insert("before", Shown(row.Key, *row.Before, clearCodeWord));
+        else if (row.Outcome == u"changed" || row.Outcome == u"would change")
+            object.insert("before", QJsonValue::Null); // the device refused to read it
         if (!row.Note.isEmpty())
             object.insert("note", row.Note);
         if (row.Key.Entry->Kind == TKeyKind::Sum)

@@ -52,12 +52,12 @@ bool MakeFolder(const QString& folder, QString& error)
     return true;
 }
 
-// Only the newest keep backups of the device stay.
-void Prune(const QString& port, int keep)
+// Only the newest keep backups of the device stay; those of other devices on the same port are theirs.
+void Prune(const QString& port, const TDeviceIdentity& device, int keep)
 {
     int kept = 0;
     for (const TSafetyBackupFile& backup : SafetyBackups())
-        if (backup.Port == port && ++kept > keep)
+        if (backup.Port == port && backup.Identity.SameDevice(device) && ++kept > keep)
             QFile::remove(backup.Path);
 }
 
@@ -80,8 +80,7 @@ QList<TSafetyBackupFile> SafetyBackups()
         if (!backup)
             continue;
         backups.append({file.filePath(), QDateTime::fromString(backup->Created, Qt::ISODateWithMs),
-                        backup->Device.value("port").toString(), backup->Device.value("model").toString(),
-                        backup->Device.value("firmware").toString()});
+                        backup->Device.value("port").toString(), TDeviceIdentity::FromBackup(*backup)});
     }
     std::sort(backups.begin(), backups.end(), [](const TSafetyBackupFile& a, const TSafetyBackupFile& b) {
         return a.Created != b.Created ? a.Created > b.Created : a.Path > b.Path;
@@ -89,18 +88,50 @@ QList<TSafetyBackupFile> SafetyBackups()
     return backups;
 }
 
-std::optional<QString> LastSafetyBackup(TCtlContext& context, int& exitCode)
+std::optional<QString> LastSafetyBackup(TCtlContext& context, const TDeviceIdentity& device, bool anyDevice,
+                                        int& exitCode)
 {
     const QString& port = context.Options().Device;
     if (port.isEmpty()) {
         exitCode = context.NoDevice();
         return std::nullopt;
     }
-    for (const TSafetyBackupFile& backup : SafetyBackups())
-        if (backup.Port == port)
-            return backup.Path;
-    context.Out().Error(QStringLiteral("no safety backup of %1 in %2 (vexactl backups lists them)")
-                            .arg(port, SafetyBackupFolder()));
+    std::optional<TSafetyBackupFile> newestOfPort;
+    for (const TSafetyBackupFile& backup : SafetyBackups()) {
+        if (backup.Port != port)
+            continue;
+        if (!newestOfPort)
+            newestOfPort = backup;
+        const bool blankTakesNewest = device.Blank() && backup.Identity.Model == device.Model;
+        if (!backup.Identity.SameDevice(device) && !blankTakesNewest)
+            continue;
+        if (device.Blank() && !backup.Identity.Blank())
+            context.Out().Note(
+                QStringLiteral("the device holds no own numbers (factory settings?), so it cannot "
+                               "be told apart from another %1: taking the newest backup of %2, "
+                               "of %3")
+                    .arg(device.Model, port, backup.Identity.Described()));
+        else if (newestOfPort->Path != backup.Path)
+            context.Out().Note(
+                QStringLiteral("newer backups of %1 are of another device (%2); taking the newest "
+                               "of this one")
+                    .arg(port, newestOfPort->Identity.Described()));
+        return backup.Path;
+    }
+    if (newestOfPort && anyDevice) {
+        context.Out().Note(QStringLiteral("taking the newest backup of %1, of another device: %2")
+                               .arg(port, newestOfPort->Identity.Described()));
+        return newestOfPort->Path;
+    }
+    if (newestOfPort)
+        context.Out().Error(
+            QStringLiteral("no safety backup of this device (%1) on %2; the newest there is of "
+                           "another device (%3): %4; nothing was changed (restore FILE, or "
+                           "--any-device, takes it on purpose)")
+                .arg(device.Described(), port, newestOfPort->Identity.Described(), newestOfPort->Path));
+    else
+        context.Out().Error(QStringLiteral("no safety backup of %1 in %2 (vexactl backups lists them)")
+                                .arg(port, SafetyBackupFolder()));
     exitCode = ExitBadFile;
     return std::nullopt;
 }
@@ -153,14 +184,17 @@ int TSafetyBackup::Take(TCtlLink& link)
     const QDateTime now = QDateTime::currentDateTimeUtc();
     const QString port = m_Context.Options().Device;
     const QString path = NewFileName(folder, link.Model(), port, now);
-    const TBackup backup{now.toString(Qt::ISODateWithMs), m_Context.DeviceJson(link), read.Values};
+    const TDeviceIdentity identity = TDeviceIdentity::FromValues(link.Model(), link.Firmware(), read.Values);
+    const TBackup backup{now.toString(Qt::ISODateWithMs), identity.Recorded(m_Context.DeviceJson(link)),
+                         read.Values};
     // A backup a restore would not take is no safety: the device may hold a value it never takes back.
     if (!WriteBackupFile(path, BackupJson(backup), true, error) || !ReadBackupFile(path, error)) {
         QFile::remove(path);
         m_Context.Out().Error(QStringLiteral("the safety backup could not be taken: ") + error + skip);
         return ExitBadFile;
     }
-    Prune(port, m_Keep);
+    Prune(port, identity, m_Keep);
+    m_Values = read.Values;
     m_Context.Out().Line(QStringLiteral("safety backup: ") + path);
     m_Context.Out().Attach(QStringLiteral("safety_backup"), path);
     return ExitDone;
