@@ -216,7 +216,7 @@ int RunRestore(TCtlContext& context, QStringList args)
         if (!newest)
             return found;
         args.append(*newest);
-        context.Out().Line(QStringLiteral("restoring ") + *newest);
+        context.Out().Aside(QStringLiteral("restoring ") + *newest);
         if (!(backup = ReadBackupFile(*newest, error))) {
             context.Out().Error(error);
             return ExitBadFile;
@@ -244,7 +244,7 @@ int RunRestore(TCtlContext& context, QStringList args)
     if (changedOnly)
         shown.removeIf([](const TKeyRow& row) { return row.Outcome == u"unchanged"; });
     PrintRows(context.Out(), shown, clearCodeWord);
-    context.Out().Line(Summary(rows));
+    context.Out().Aside(Summary(rows));
     context.Out().Document(QJsonObject{{"device", context.DeviceJson(*link)},
                                        {"file", args.front()},
                                        {"dry_run", dryRun},

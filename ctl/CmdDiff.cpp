@@ -145,7 +145,7 @@ int RunDiff(TCtlContext& context, QStringList args)
 
     const QList<TKeyRow> rows = Differences(sides[0].Values, sides[1].Values, withCodeWord);
     PrintRows(context.Out(), rows, false);
-    context.Out().Line(
+    context.Out().Aside(
         rows.isEmpty()
             ? QStringLiteral("no differences between %1 and %2").arg(sides[0].Label, sides[1].Label)
             : QStringLiteral("%1 settings differ from %2 to %3: %4")

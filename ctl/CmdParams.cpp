@@ -158,9 +158,14 @@ bool SettleDisplayPair(TCtlContext& context, TCtlLink& link, const TKey& switche
 int RunGet(TCtlContext& context, QStringList args)
 {
     const bool clearCodeWord = TakeFlag(args, WithCodeWord);
+    const bool bare = TakeFlag(args, QStringLiteral("--value"));
     const QString stray = EndOptions(args);
     if (!stray.isEmpty() || args.isEmpty())
         return context.UsageError(stray);
+    if (bare && (context.Out().Json() || context.Out().TabSeparated())) {
+        context.Out().Error(QStringLiteral("--value prints bare values: not with --json or --tsv"));
+        return ExitUsage;
+    }
     QList<TKey> keys;
     if (!ResolveAll(context, args, keys))
         return ExitUsage;
@@ -170,9 +175,15 @@ int RunGet(TCtlContext& context, QStringList args)
         return exitCode;
     QList<TKeyRow> rows;
     const TEnd end = ReadRows(context, *link, keys, rows);
+    if (bare)
+        for (const TKeyRow& row : rows) {
+            if (row.Outcome != u"ok")
+                context.Out().Error(row.Key.Name() + QStringLiteral(": refused by the device"));
+            context.Out().Line(row.Outcome == u"ok" ? Shown(row.Key, row.Device, clearCodeWord) : QString());
+        }
     return ReportValues(context, *link, rows, end,
                         QStringLiteral("after %1 of %2 keys").arg(rows.size()).arg(keys.size()),
-                        clearCodeWord);
+                        clearCodeWord, bare);
 }
 
 int RunSet(TCtlContext& context, QStringList args)

@@ -36,9 +36,10 @@ constexpr std::array<TCommand, 12> CommandTable = {{
      "Searches the rate on each PORT (every port of 'vexactl ports' when none is named), all at once, and\n"
      "prints where a Quorvan answers, its rate and identification. Exit 0 when one answers, 3 when none\n"
      "does, 2 when no port could be opened."},
-    {"get", RunGet, "get [--with-code-word] KEY...",
+    {"get", RunGet, "get [--with-code-word] [--value] KEY...",
      "Reads settings and prints a row for each: KEY, ok or refused, VALUE (the table of set and restore;\n"
-     "--json for scripts). KEY is a readable name (port2.msn, lcd.call_list,\n"
+     "--json or --tsv for scripts). --value prints only the values, one a line, as $(...) wants them (an\n"
+     "empty line for a refused one, exit 4). KEY is a readable name (port2.msn, lcd.call_list,\n"
      "forward.4711.external) or the device's code with its argument (9911/2, 995001/4711); 'vexactl\n"
      "keys' lists the names. The code word is shown as **** unless --with-code-word is given."},
     {"set", RunSet, "set [--with-code-word] [--code-word-file FILE] KEY=VALUE...",
@@ -97,6 +98,8 @@ constexpr const char* GlobalHelp =
     "  --wait SECONDS   wait this long for a port that another program holds\n"
     "  -D               append the serial dialogue to Vexa.TRC in the current directory\n"
     "  --json           print one JSON document instead of text\n"
+    "  --tsv            print tables as tab-separated rows: key, value, outcome, note (tabs, line ends\n"
+    "                   and backslashes escaped as \\t, \\n, \\r, \\\\); other lines on standard error\n"
     "  --version        print the version\n"
     "  --               ends the options: what follows is an operand (a FILE named -x)\n"
     "\n"
@@ -195,15 +198,21 @@ int RunCtl(QStringList args, const TCtlDefaults& defaults, QTextStream& out, QTe
     options.Device = defaults.Device;
     options.SettingsFile = defaults.SettingsFile;
     QString optionError;
-    const bool optionsTaken = TakeGlobalOptions(args, options, optionError);
+    bool optionsTaken = TakeGlobalOptions(args, options, optionError);
     const bool json = TakeFlag(args, QStringLiteral("--json"));
+    const bool tabs = TakeFlag(args, QStringLiteral("--tsv"));
+    if (optionsTaken && json && tabs) {
+        optionsTaken = false;
+        optionError = QStringLiteral("--json and --tsv are two forms of output: give one");
+    }
     const bool help = TakeFlag(args, QStringLiteral("--help")) | TakeFlag(args, QStringLiteral("-h"));
     const bool version = TakeFlag(args, QStringLiteral("--version"));
     TCtlOutput output(out, err, json, progressBar);
+    output.SetTabSeparated(tabs);
     if (!args.isEmpty() && args.front() == u"--")
         args.removeFirst();
 
-    if (version && optionsTaken) {
+    if (version && optionsTaken && args.isEmpty()) {
         out << "vexactl " << VEXA_VERSION << '\n';
         out.flush();
         return ExitDone;
@@ -217,10 +226,11 @@ int RunCtl(QStringList args, const TCtlDefaults& defaults, QTextStream& out, QTe
         }
     }
     const TCommand* command = args.isEmpty() ? nullptr : FindCommand(args.front());
-    if (!command || !optionsTaken) {
-        // After a wrong command line the help explains the error.
-        PrintHelp(err, defaults, nullptr);
-        if (!optionsTaken)
+    if (!command || !optionsTaken || version) {
+        // The reason and where the help is, as git does: a script's log shows the reason, not 34 lines.
+        if (version)
+            output.Error(QStringLiteral("--version takes no command or operand: %1").arg(args.join(u' ')));
+        else if (!optionsTaken)
             output.Error(optionError);
         else if (args.isEmpty())
             output.Error(QStringLiteral("no command given"));
@@ -230,6 +240,12 @@ int RunCtl(QStringList args, const TCtlDefaults& defaults, QTextStream& out, QTe
             output.Error(QStringLiteral("unknown option: %1").arg(args.front()));
         else
             output.Error(QStringLiteral("unknown command: %1").arg(args.front()));
+        err << (command
+                    ? QStringLiteral("usage: vexactl [OPTIONS] %1\n")
+                          .arg(QLatin1StringView(command->Synopsis))
+                    : QStringLiteral("usage: vexactl [OPTIONS] COMMAND [ARGS...]; vexactl --help lists the "
+                                     "commands\n"));
+        err.flush();
         // For diff, 1 means "different".
         return command && command->Run == RunDiff ? ExitDiffUsage : ExitUsage;
     }

@@ -51,6 +51,14 @@ std::optional<double> SumNumber(const QString& text)
 void PrintRows(TCtlOutput& out, const QList<TKeyRow>& rows, bool clearCodeWord)
 {
     for (const TKeyRow& row : rows) {
+        if (out.TabSeparated()) {
+            // The value as the device holds it (or, refused or foreseen, as wanted), not quoted.
+            const bool wanted =
+                row.Wanted && (row.Outcome == u"would change" || row.Outcome == u"would be refused");
+            out.Row({row.Key.Name(), Shown(row.Key, wanted ? *row.Wanted : row.Device, clearCodeWord),
+                     row.Outcome, row.Note});
+            continue;
+        }
         QString value = ShownValue(row, clearCodeWord);
         if (!row.Note.isEmpty())
             value += QStringLiteral("  (%1)").arg(row.Note);

@@ -195,7 +195,7 @@ int TSafetyBackup::Take(TCtlLink& link)
     }
     Prune(port, identity, m_Keep);
     m_Values = read.Values;
-    m_Context.Out().Line(QStringLiteral("safety backup: ") + path);
+    m_Context.Out().Aside(QStringLiteral("safety backup: ") + path);
     m_Context.Out().Attach(QStringLiteral("safety_backup"), path);
     return ExitDone;
 }
