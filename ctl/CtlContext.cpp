@@ -51,31 +51,36 @@ std::unique_ptr<TCtlLink> TCtlContext::Connect(int& exitCode, const std::functio
     std::unique_ptr<TCtlLink> link = OpenPort(exitCode);
     if (!link)
         return nullptr;
+    m_Link = link.get();
     if (prepare)
         prepare(*link);
-    link->Begin();
-    const TCtlLink::TState state = link->Finish();
+    exitCode = Search(*link);
+    if (exitCode == ExitDone)
+        return link;
+    m_Link = nullptr;
+    return nullptr;
+}
+
+int TCtlContext::Search(TCtlLink& link)
+{
+    link.Begin();
+    const TCtlLink::TState state = link.Finish();
     // A waiting loader given its image during the search, and the device not back: that is the news.
-    if (state != TCtlLink::TState::Ready && link->UploadOutcome() &&
-        link->UploadOutcome()->Result != UploadDone) {
-        exitCode = ReportUpload(*this, *link, std::nullopt);
-        return nullptr;
-    }
+    if (state != TCtlLink::TState::Ready && link.UploadOutcome() &&
+        link.UploadOutcome()->Result != UploadDone)
+        return ReportUpload(*this, link, std::nullopt);
     switch (state) {
     case TCtlLink::TState::Ready:
-        RememberRate(*link);
-        exitCode = ExitDone;
-        return link;
+        RememberRate(link);
+        return ExitDone;
     case TCtlLink::TState::LoaderWaiting:
         m_Output.Error(m_Options.Device +
                        QStringLiteral(": the device's loader waits for a firmware image, as a broken-off "
                                       "update leaves it; finish with: ") +
                        FinishCommand(m_Options.Device, QStringLiteral("IMAGE")));
-        exitCode = ExitLoaderWaiting;
-        return nullptr;
+        return ExitLoaderWaiting;
     case TCtlLink::TState::Interrupted:
-        exitCode = StoppedBySignal(QStringLiteral("while the device was searched; nothing was changed"));
-        return nullptr;
+        return StoppedBySignal(QStringLiteral("while the device was searched; nothing was changed"));
     case TCtlLink::TState::NotFound:
         m_Output.Error(m_Options.Device +
                        (m_Options.Rate != 0
@@ -85,11 +90,9 @@ std::unique_ptr<TCtlLink> TCtlContext::Connect(int& exitCode, const std::functio
                             : QStringLiteral(": no Quorvan answers at any rate")));
         break;
     case TCtlLink::TState::Silent:
-        exitCode = LinkLost();
-        return nullptr;
+        return LinkLost();
     }
-    exitCode = ExitNotFound;
-    return nullptr;
+    return ExitNotFound;
 }
 
 int TCtlContext::NoDevice()
@@ -118,6 +121,11 @@ QJsonObject TCtlContext::DeviceJson(const TCtlLink& link) const
 
 int TCtlContext::LinkLost()
 {
+    if (m_Link && m_Link->HungUp()) {
+        m_Output.Error(m_Options.Device + QStringLiteral(": the port went away (adapter unplugged?); run the "
+                                                         "same command again once it is back"));
+        return ExitStoppedPartWay;
+    }
     m_Output.Error(m_Options.Device +
                    QStringLiteral(": the device stopped answering part way; run the same command again to "
                                   "finish"));

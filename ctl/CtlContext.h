@@ -80,8 +80,11 @@ public:
 
 private:
     std::unique_ptr<TCtlLink> OpenPort(int& exitCode);
+    // Finds the device on an open link: ExitDone, or the exit code with the reason said.
+    int Search(TCtlLink& link);
 
     const TCtlOptions& m_Options;
     TCtlOutput& m_Output;
+    const TCtlLink* m_Link = nullptr; // the one Connect opened, while the command holds it
     QString m_Command;
 };

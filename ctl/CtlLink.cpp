@@ -17,6 +17,7 @@ std::unique_ptr<TCtlLink> TCtlLink::Open(const QString& portName, bool trace, co
     config.Timing = timing;
     config.FirstRate = firstRate;
     config.FirstRateOnly = firstRateOnly;
+    config.HangUpEndsWait = true;
     link->m_Link = TVexaComm::Create(config, *link);
     if (!link->m_Link)
         return nullptr;
@@ -165,6 +166,7 @@ std::optional<std::string> TCtlLink::Await()
                 break;
             }
             // Nobody is there to choose Retry: the request is dropped, and the caller stops.
+            m_HungUp = message.Mp2 == LinkErrorHangUp;
             m_Link->SetIgnoreChosen(true);
             m_Link->Continue();
             m_State = TState::Silent;

@@ -52,6 +52,8 @@ public:
     std::optional<std::string> Command(int32_t tag, const std::string& arg);
 
     TState State() const { return m_State; }
+    // The port hung up (POLLHUP, EIO): the adapter was pulled, or the terminal's other end closed.
+    bool HungUp() const { return m_HungUp; }
     uint32_t Rate() const { return m_Rate; }
     // The highest rate the port offers.
     uint32_t MaxRate() const;
@@ -86,6 +88,7 @@ private:
     std::string m_FirmwareFile;
     std::function<void(int, int)> m_Progress;
     std::optional<TUploadOutcome> m_UploadOutcome;
+    bool m_HungUp = false;
     bool m_Searching = false;
     bool m_Transferring = false;
     uint32_t m_BlocksTaken = 0; // of the transfer under way, as the loader acknowledged them

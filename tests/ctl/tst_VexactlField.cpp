@@ -178,6 +178,25 @@ private slots:
         QCOMPARE(done.value("device").toObject().value("firmware").toString(), QString("Test 3.01"));
     }
 
+    // A pulled adapter (the terminal's other end gone) is reported as such at once, not after the
+    // 15 s the link waits for a silent device.
+    void pulledAdapterIsReportedAtOnce()
+    {
+        StartSim({"--fault-echo-delay-ms", "150"});
+        QProcess process;
+        process.start(QStringLiteral(VEXACTL),
+                      Device() + QStringList{"--rate", "230400", "backup", Path("gone.json")});
+        QTRY_VERIFY_WITH_TIMEOUT(LinesReceived() >= 6, 60000);
+        ::kill(static_cast<pid_t>(m_Sim.Pid()), SIGKILL);
+        QElapsedTimer clock;
+        clock.start();
+        const TRun run = Finished(process);
+        QVERIFY2(run.Exit == 6, qPrintable(run.Err));
+        QVERIFY2(run.Err.contains("the port went away (adapter unplugged?)"), qPrintable(run.Err));
+        QVERIFY(clock.elapsed() < 10000);
+        QVERIFY(!QFile::exists(Path("gone.json")));
+    }
+
     // One adapter, two sites: the device on it says who it is by its own numbers, and only its own
     // safety backups are restored, compared with and pruned.
     void siteAThenSiteBOnTheSamePath()
