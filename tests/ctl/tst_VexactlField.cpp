@@ -82,6 +82,10 @@ private slots:
         QTest::newRow("charges reset, SIGHUP")
             << QStringList{"charges", "--reset", "all", "--yes"} << SIGHUP << "port1\\.charges +reset +\\d"
             << "interrupted after [1-4] of 5 sums";
+        // Killed outright, nothing is finished: still, every sum reset was printed before.
+        QTest::newRow("charges reset, SIGKILL")
+            << QStringList{"charges", "--reset", "all", "--yes"} << SIGKILL << "port1\\.charges +reset +\\d"
+            << "^$";
         QTest::newRow("restore, SIGTERM")
             << QStringList{"restore", "--no-backup", backup} << SIGTERM << "group\\.msn +unchanged"
             << "interrupted after \\d+ of \\d+ settings";
@@ -124,7 +128,7 @@ private slots:
         }
         // The identification and the first reads are over: the command is under way.
         const TRun run = Signalled(device + args, signal, LinesReceived() + 5);
-        QVERIFY2(run.Exit == 6, qPrintable(run.Err));
+        QVERIFY2(run.Exit == (signal == SIGKILL ? -1 : 6), qPrintable(run.Err));
         QVERIFY2(run.Out.contains(QRegularExpression(out, QRegularExpression::MultilineOption)),
                  qPrintable(run.Out));
         QVERIFY2(run.Err.contains(QRegularExpression(told)), qPrintable(run.Err));
