@@ -299,6 +299,22 @@ private slots:
         QCOMPARE(TDeviceIdentity::FromBackup(*backup).SameDevice(connected), same);
     }
 
+    // A restore compares with what its safety backup just read, rather than reading every setting again.
+    void restoreReadsTheDeviceOnce()
+    {
+        StartSim();
+        QCOMPARE(InProcess(Device() + QStringList{"get", "port1.msn"}).Exit, 0); // the rate is known now
+        qsizetype lines = LinesReceived();
+        QCOMPARE(InProcess(Device() + QStringList{"backup", "--with-code-word", Path("all.json")}).Exit, 0);
+        const qsizetype backup = LinesReceived() - lines;
+        lines = LinesReceived();
+        const TRun restore = InProcess(Device() + QStringList{"restore", Path("all.json")});
+        QCOMPARE(restore.Exit, 0);
+        QVERIFY(restore.Out.contains(
+            QRegularExpression("^0 changed|^\\d+ unchanged$", QRegularExpression::MultilineOption)));
+        QCOMPARE(LinesReceived() - lines, backup);
+    }
+
     // A restore file of another model sends nothing unless asked; another firmware is only a note.
     void restoreOfAnotherModelStops()
     {
