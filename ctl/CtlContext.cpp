@@ -1,5 +1,7 @@
 #include "ctl/CtlContext.h"
 
+#include <QDir>
+#include <QFile>
 #include <thread>
 
 #include "ctl/CtlLink.h"
@@ -7,6 +9,7 @@
 #include "ctl/PortProblem.h"
 #include "ctl/RateCache.h"
 #include "ctl/UpdateReport.h"
+#include "link/VexaComm.h"
 
 namespace {
 
@@ -21,6 +24,8 @@ std::unique_ptr<TCtlLink> TCtlContext::OpenPort(int& exitCode)
         exitCode = NoDevice();
         return nullptr;
     }
+    if (m_Options.Trace)
+        CheckTrace();
     const uint32_t firstRate = m_Options.Rate != 0 ? m_Options.Rate : ::RememberedRate(m_Options.Device);
     const auto deadline = std::chrono::steady_clock::now() + m_Options.Wait;
     bool waiting = false;
@@ -93,6 +98,15 @@ int TCtlContext::Search(TCtlLink& link)
         return LinkLost();
     }
     return ExitNotFound;
+}
+
+void TCtlContext::CheckTrace()
+{
+    // The link keeps quiet when it cannot write its trace; a user who asked for one is told.
+    QFile trace(QString::fromStdString(TLinkConfig().TracePath));
+    if (!trace.open(QIODevice::Append))
+        m_Output.Error(QStringLiteral("-D: %1 cannot be written in %2 (%3); no trace is kept")
+                           .arg(trace.fileName(), QDir::currentPath(), trace.errorString()));
 }
 
 int TCtlContext::NoDevice()

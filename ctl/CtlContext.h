@@ -80,6 +80,8 @@ public:
 
 private:
     std::unique_ptr<TCtlLink> OpenPort(int& exitCode);
+    // Warns when -D asked for a trace that cannot be written where it would go.
+    void CheckTrace();
     // Finds the device on an open link: ExitDone, or the exit code with the reason said.
     int Search(TCtlLink& link);
 

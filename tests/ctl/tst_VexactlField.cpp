@@ -299,6 +299,15 @@ private slots:
         QCOMPARE(TDeviceIdentity::FromBackup(*backup).SameDevice(connected), same);
     }
 
+    // -D where no trace can be written: the command goes on, and says so.
+    void traceThatCannotBeWrittenIsNamed()
+    {
+        StartSim();
+        const TRun run = Program(Device() + QStringList{"-D", "get", "port1.msn"}, "/proc");
+        QCOMPARE(run.Exit, 0);
+        QVERIFY2(run.Err.contains("-D: Vexa.TRC cannot be written in /proc"), qPrintable(run.Err));
+    }
+
     // A restore compares with what its safety backup just read, rather than reading every setting again.
     void restoreReadsTheDeviceOnce()
     {
