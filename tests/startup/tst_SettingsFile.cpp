@@ -331,7 +331,8 @@ void TSettingsFileTest::location_data()
     QTest::addColumn<bool>("fileThere");
     QTest::addColumn<bool>("beside");
 
-    QTest::newRow("build tree") << "build" << true << false << true;
+    QTest::newRow("build tree") << "build/programs" << true << false << true;
+    QTest::newRow("writable, outside a build tree") << "usr/bin" << true << false << false;
     QTest::newRow("folder gone") << "" << true << false << false;
     QTest::newRow("installed") << "bin" << false << false << false;
     QTest::newRow("file put beside an installed program") << "bin" << false << true << true;
@@ -351,6 +352,8 @@ void TSettingsFileTest::location()
     const QString config = m_Dir.filePath(QStringLiteral("config"));
     if (!folder.isEmpty())
         QVERIFY(QDir().mkpath(exeFolder));
+    if (folder.startsWith(QStringLiteral("build/")))
+        WriteAll(m_Dir.filePath(QStringLiteral("build/CMakeCache.txt")), "");
     if (fileThere)
         WriteAll(exeFolder + QStringLiteral("/vexa.INI"), "");
     if (!writable)
