@@ -338,6 +338,8 @@ int RunCharges(TCtlContext& context, QStringList args)
         }
         rows.append(row);
     }
+    if (!context.Options().Currency.isEmpty())
+        context.Out().Attach(QStringLiteral("currency"), context.Options().Currency);
     return ReportValues(context, *link, rows, end,
                         QStringLiteral("after %1 of %2 sums").arg(rows.size()).arg(sums.size()), false, true);
 }

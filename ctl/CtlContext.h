@@ -40,6 +40,7 @@ struct TCtlOptions
     QString Device;           // empty: none given and none configured
     bool DeviceGiven = false; // --device named it, rather than a default
     QString SettingsFile;     // where a default device would be configured
+    QString Currency;         // of the charge sums: vexa\'s, from its settings file
     bool Trace = false;
     uint32_t Rate = 0;            // --rate: the only rate tried; 0 searches, the remembered rate first
     std::chrono::seconds Wait{0}; // --wait: how long a port in use is waited for

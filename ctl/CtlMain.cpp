@@ -48,23 +48,29 @@ constexpr std::array<TCommand, 12> CommandTable = {{
      "empty own number deletes it. Keys and values are checked against the device's ranges before the\n"
      "port is opened ('vexactl keys' lists them). What the device did besides is said: forwarding it\n"
      "dropped with an own number, a display item it switched off. --code-word-file sets the code word from\n"
-     "the first line of FILE (- for standard input). Exit 4 when the device refused a value."},
+     "the first line of FILE (- for standard input). A value the device already holds is not sent and\n"
+     "shows as unchanged (--json counts the changed ones). Exit 4 when the device refused a value."},
     {"charges", RunCharges, "charges [--reset 1|2|3|4|system|all --yes]",
      "Reads the charge sums of the four ports and of the whole system and prints a row for each (--json\n"
-     "gives each sum also as a number). --reset with --yes then sets the named sums to zero, each right\n"
-     "after its own read: the sums wiped are the ones printed."},
+     "gives each sum also as a number, and the currency of vexa's settings file). --reset with\n"
+     "--yes then sets the named sums to zero, each right after its own read, which is printed before: the\n"
+     "sums wiped are the ones printed."},
     {"backup", RunBackup, "backup [--with-code-word] FILE|-",
      "Writes the whole configuration (own numbers, permissions, factors, options, forwarding of every\n"
      "own number) with the device's identification and the date to FILE, a versioned JSON file. The code\n"
      "word is left out unless --with-code-word is given; a file holding it is readable by its owner only."},
     {"restore", RunRestore,
-     "restore [--dry-run [--exit-code]] [--with-code-word] [--no-backup] [--keep-backups N] FILE|-|--last",
+     "restore [--dry-run [--exit-code]] [--changed-only] [--any-device] [--with-code-word] [--no-backup] "
+     "[--keep-backups N] FILE|-|--last",
      "Writes the settings of FILE to the device: own numbers first, values already equal skipped, every\n"
-     "written value read back. Prints each setting as changed, unchanged or refused. --dry-run prints what\n"
-     "the restore would do and writes nothing; with --exit-code it ends with 7 when anything would change.\n"
-     "A bad file sends nothing (exit 5); a refusal leaves the rest restored (exit 4); running it again\n"
-     "after a broken-off restore finishes the job (exit 6). --last restores the newest safety backup of\n"
-     "the device (vexactl backups lists them).",
+     "written value read back. Prints each setting as changed, unchanged or refused (--changed-only leaves\n"
+     "the unchanged out). --dry-run prints what the restore would do and writes nothing; with --exit-code\n"
+     "it ends with 7 when anything would change. A bad file sends nothing (exit 5); a refusal leaves the\n"
+     "rest restored (exit 4); running it again after a broken-off restore finishes the job (exit 6).\n"
+     "--last restores the newest safety backup of this very device, known by its own numbers (vexactl\n"
+     "backups lists them); when the port has only backups of another device, or FILE is of another model,\n"
+     "nothing is changed (exit 5) unless --any-device is given. A device without own numbers (factory\n"
+     "settings) cannot be told apart: --last takes the newest backup of its port then, and says so.",
      true},
     {"factory-reset", RunFactoryReset, "factory-reset --yes [--no-backup] [--keep-backups N]",
      "Resets the device to its factory settings and waits for its restart.", true},
@@ -83,8 +89,9 @@ constexpr std::array<TCommand, 12> CommandTable = {{
      "Exit 0 when equal, 1 when different, 2 also for a usage error or no device configured; failures\n"
      "as for the other commands (5 bad file, 6 the device stopped answering part way: no verdict)."},
     {"backups", RunBackups, "backups",
-     "Lists the safety backups, newest first: time (UTC), device, model, firmware, file. They are kept in\n"
-     "$XDG_DATA_HOME/vexa/backups (~/.local/share/vexa/backups)."},
+     "Lists the safety backups, newest first: time (UTC), port, model, firmware, own numbers, file; with\n"
+     "--device only those of that port. They are kept in $XDG_DATA_HOME/vexa/backups\n"
+     "(~/.local/share/vexa/backups)."},
 }};
 
 constexpr const char* GlobalHelp =
@@ -100,6 +107,7 @@ constexpr const char* GlobalHelp =
     "  --json           print one JSON document instead of text\n"
     "  --tsv            print tables as tab-separated rows: key, value, outcome, note (tabs, line ends\n"
     "                   and backslashes escaped as \\t, \\n, \\r, \\\\); other lines on standard error\n"
+    "  -h, --help       print this help (vexactl COMMAND --help: that command's)\n"
     "  --version        print the version\n"
     "  --               ends the options: what follows is an operand (a FILE named -x)\n"
     "\n"
@@ -109,8 +117,10 @@ constexpr const char* GlobalHelp =
 
 constexpr const char* ExitHelp =
     "\nExit codes: 0 done, 1 usage, 2 port not usable, 3 device not found, 4 some values refused, 5 bad\n"
-    "file, 6 stopped part way (run the same command again to finish), 7 restore --dry-run --exit-code\n"
-    "found differences. diff gives 0 when equal, 1 when different, and 2 where the others give 1.\n";
+    "file (or a backup of another device), 6 stopped part way (the line went silent or away, or SIGINT,\n"
+    "SIGTERM, SIGHUP: what was done is listed; run the same command again to finish), 7 restore --dry-run\n"
+    "--exit-code found differences, 8 the device's loader waits for a firmware image (finish with update).\n"
+    "diff gives 0 when equal, 1 when different, and 2 where the others give 1.\n";
 
 const QString DeviceVariable = QStringLiteral("VEXA_DEVICE");
 
@@ -180,14 +190,14 @@ bool TakeGlobalOptions(QStringList& args, TCtlOptions& options, QString& error)
 
 } // namespace
 
-TCtlDefaults DefaultDevice(const QString& settingsFile, const QString& settingsPort)
+TCtlDefaults DefaultDevice(const QString& settingsFile, const QString& settingsPort, const QString& currency)
 {
     const QString variable = qEnvironmentVariable(qPrintable(DeviceVariable));
     if (!variable.isEmpty())
-        return {variable, DeviceVariable, settingsFile};
+        return {variable, DeviceVariable, settingsFile, currency};
     if (!settingsPort.isEmpty())
-        return {settingsPort, QStringLiteral("PORT of ") + settingsFile, settingsFile};
-    return {{}, {}, settingsFile};
+        return {settingsPort, QStringLiteral("PORT of ") + settingsFile, settingsFile, currency};
+    return {{}, {}, settingsFile, currency};
 }
 
 int RunCtl(QStringList args, const TCtlDefaults& defaults, QTextStream& out, QTextStream& err,
@@ -197,6 +207,7 @@ int RunCtl(QStringList args, const TCtlDefaults& defaults, QTextStream& out, QTe
     options.Timing = timing;
     options.Device = defaults.Device;
     options.SettingsFile = defaults.SettingsFile;
+    options.Currency = defaults.Currency;
     QString optionError;
     bool optionsTaken = TakeGlobalOptions(args, options, optionError);
     const bool json = TakeFlag(args, QStringLiteral("--json"));

@@ -11,10 +11,12 @@ struct TCtlDefaults
     QString Device;       // empty: none is configured
     QString Source;       // "VEXA_DEVICE", or "PORT of <settings file>"
     QString SettingsFile; // vexa's settings file, read or not
+    QString Currency;     // of the charge sums, as vexa shows them
 };
 
 // VEXA_DEVICE when it is set, else the PORT of vexa's settings file (empty when the file names none).
-TCtlDefaults DefaultDevice(const QString& settingsFile, const QString& settingsPort);
+TCtlDefaults DefaultDevice(const QString& settingsFile, const QString& settingsPort,
+                           const QString& currency = {});
 
 int RunCtl(QStringList args, const TCtlDefaults& defaults, QTextStream& out, QTextStream& err,
            bool progressBar, const TCtlTiming& timing = {});
