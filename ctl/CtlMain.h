@@ -8,6 +8,13 @@
 // The device used when --device is not given, and where it comes from.
 struct TCtlDefaults
 {
+    // Without a currency where the settings file names none.
+    TCtlDefaults(QString device = {}, QString source = {}, QString settingsFile = {}, QString currency = {})
+        : Device(std::move(device)), Source(std::move(source)), SettingsFile(std::move(settingsFile)),
+          Currency(std::move(currency))
+    {
+    }
+
     QString Device;       // empty: none is configured
     QString Source;       // "VEXA_DEVICE", or "PORT of <settings file>"
     QString SettingsFile; // vexa's settings file, read or not

@@ -360,6 +360,12 @@ private slots:
         QVERIFY(tabs.Out.section(u'\n', 2, 2)
                     .contains(QRegularExpression("^port1\\.charges\t\\d+,\\d\\d\tok\t$")));
 
+        // Sums as the device gives them in text, as numbers in JSON with vexa's currency beside.
+        const TRun sums = InProcess(Device() + QStringList{"--json", "charges"}, {"COM99", {}, {}, "EUR"});
+        const QJsonObject document = QJsonDocument::fromJson(sums.Out.toUtf8()).object();
+        QCOMPARE(document.value("currency").toString(), QString("EUR"));
+        QVERIFY(document.value("values").toArray().at(0).toObject().value("number").isDouble());
+
         // Equal already: one read, nothing sent, reported as unchanged.
         const qsizetype writes = Writes().size();
         const TRun equal =
