@@ -60,6 +60,9 @@ class TstVexactlField : public QObject, private TCtlSimFixture
     }
 
 private slots:
+    // Each test starts without safety backups: who they belong to is what several tests count.
+    void init() { QDir(Path("data/vexa/backups")).removeRecursively(); }
+
     // Stop() of a simulator never started would signal process 0: the test's own group.
     void cleanup()
     {
