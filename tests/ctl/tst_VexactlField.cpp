@@ -10,10 +10,12 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <csignal>
+#include <sys/stat.h>
 
 #include "ctl/BackupFile.h"
 #include "ctl/CtlOutput.h"
 #include "ctl/DeviceIdentity.h"
+#include "ctl/PortProblem.h"
 #include "tests/support/CtlTesting.h"
 
 class TstVexactlField : public QObject, private TCtlSimFixture
@@ -414,6 +416,38 @@ private slots:
         outStream.flush();
         QCOMPARE(out, QString("a\\tb\tc\\\\d\te\\nf\\r\t\n"));
         QCOMPARE(err, QString("3 changed\n"));
+    }
+
+    // No permission: the hint names what would let the user in, which joining a group does only when the
+    // group may read and write the node.
+    void permissionHintSaysWhatWouldHelp_data()
+    {
+        QTest::addColumn<unsigned>("mode");
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<QString>("hint");
+        QTest::addColumn<QString>("notHint");
+        QTest::newRow("dialout, 660") << 0660u << "dialout"
+                                      << "sudo adduser $USER dialout"
+                                      << "udev";
+        QTest::newRow("root, 600") << 0600u << "root"
+                                   << "mode 600, so only its owner may; a udev rule"
+                                   << "adduser";
+        QTest::newRow("dialout, 600") << 0600u << "dialout"
+                                      << "MODE=\"0660\""
+                                      << "adduser";
+        QTest::newRow("uucp, 660") << 0660u << "uucp"
+                                   << "a udev rule that gives it to group dialout"
+                                   << "belongs to group dialout";
+    }
+    void permissionHintSaysWhatWouldHelp()
+    {
+        QFETCH(unsigned, mode);
+        QFETCH(QString, group);
+        QFETCH(QString, hint);
+        QFETCH(QString, notHint);
+        const TPortProblem problem = PermissionProblem(S_IFCHR | mode, group);
+        QVERIFY2(problem.Message.contains(hint) && !problem.Message.contains(notHint),
+                 qPrintable(problem.Message));
     }
 
     // A wrong command line: the reason and one line of usage, not the whole help.
