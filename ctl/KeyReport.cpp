@@ -52,11 +52,14 @@ void PrintRows(TCtlOutput& out, const QList<TKeyRow>& rows, bool clearCodeWord)
 {
     for (const TKeyRow& row : rows) {
         if (out.TabSeparated()) {
-            // The value as the device holds it (or, refused or foreseen, as wanted), not quoted.
+            // The value as the device holds it (foreseen by a dry run: as wanted), not quoted; what it
+            // held before a change, where that is known.
             const bool wanted =
                 row.Wanted && (row.Outcome == u"would change" || row.Outcome == u"would be refused");
+            const bool changed = row.Before && row.Wanted && *row.Before != *row.Wanted;
             out.Row({row.Key.Name(), Shown(row.Key, wanted ? *row.Wanted : row.Device, clearCodeWord),
-                     row.Outcome, row.Note});
+                     row.Outcome, changed ? Shown(row.Key, *row.Before, clearCodeWord) : QString(),
+                     row.Note});
             continue;
         }
         QString value = ShownValue(row, clearCodeWord);

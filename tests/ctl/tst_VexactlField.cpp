@@ -361,9 +361,9 @@ private slots:
         const TRun tabs = InProcess(
             Device() + QStringList{"--tsv", "get", "port1.msn", "port2.permission", "port1.charges"});
         QCOMPARE(tabs.Out.section(u'\n', 0, 1),
-                 QString("port1.msn\t4711\tok\t\nport2.permission\t\trefused\t"));
+                 QString("port1.msn\t4711\tok\t\t\nport2.permission\t\trefused\t\t"));
         QVERIFY(tabs.Out.section(u'\n', 2, 2)
-                    .contains(QRegularExpression("^port1\\.charges\t\\d+,\\d\\d\tok\t$")));
+                    .contains(QRegularExpression("^port1\\.charges\t\\d+,\\d\\d\tok\t\t$")));
 
         // Sums as the device gives them in text, as numbers in JSON with vexa's currency beside.
         const TRun sums = InProcess(Device() + QStringList{"--json", "charges"}, {"COM99", {}, {}, "EUR"});
