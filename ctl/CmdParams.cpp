@@ -58,13 +58,11 @@ TEnd ReadRows(TCtlContext& context, TCtlLink& link, const QList<TKey>& keys, QLi
     return TEnd::Complete;
 }
 
-// The rows as a table (refusals in it, as for a restore), or one JSON document; the exit code. howFar:
-// what was done before a signal stopped the command ("after 2 of 5 keys").
+// The rows, printed already as a table, as one JSON document; the exit code. howFar: what was done
+// before a signal stopped the command ("after 2 of 5 keys").
 int ReportValues(TCtlContext& context, const TCtlLink& link, const QList<TKeyRow>& rows, TEnd end,
-                 const QString& howFar, bool clearCodeWord, bool printed = false)
+                 const QString& howFar, bool clearCodeWord)
 {
-    if (!printed)
-        PrintRows(context.Out(), rows, clearCodeWord);
     context.Out().Document(
         QJsonObject{{"device", context.DeviceJson(link)}, {"values", RowsJson(rows, clearCodeWord)}});
     if (end == TEnd::Interrupted)
@@ -175,7 +173,9 @@ int RunGet(TCtlContext& context, QStringList args)
         return exitCode;
     QList<TKeyRow> rows;
     const TEnd end = ReadRows(context, *link, keys, rows);
-    if (bare)
+    if (!bare)
+        PrintRows(context.Out(), rows, clearCodeWord);
+    else
         for (const TKeyRow& row : rows) {
             if (row.Outcome != u"ok")
                 context.Out().Error(row.Key.Name() + QStringLiteral(": refused by the device"));
@@ -183,7 +183,7 @@ int RunGet(TCtlContext& context, QStringList args)
         }
     return ReportValues(context, *link, rows, end,
                         QStringLiteral("after %1 of %2 keys").arg(rows.size()).arg(keys.size()),
-                        clearCodeWord, bare);
+                        clearCodeWord);
 }
 
 int RunSet(TCtlContext& context, QStringList args)
@@ -251,12 +251,14 @@ int RunSet(TCtlContext& context, QStringList args)
     }
     // The settling is waited for even after a signal: the rows must say what the device holds.
     // A display item the device already showed was not written: the one switched on is one that was.
-    std::optional<TKey> written;
+    std::optional<TKey> writtenOn;
     for (const TKeyRow& row : rows)
         if (row.Outcome == u"ok" && row.Wanted == u"1" && DisplayPartner(row.Key))
-            written = row.Key;
-    if (end != TEnd::Silent && written && !SettleDisplayPair(context, *link, *written, partnerBefore, rows))
+            writtenOn = row.Key;
+    if (end != TEnd::Silent && writtenOn &&
+        !SettleDisplayPair(context, *link, *writtenOn, partnerBefore, rows))
         end = TEnd::Silent;
+    PrintRows(context.Out(), rows, clearCodeWord);
     context.Out().Attach(QStringLiteral("changed"),
                          static_cast<qint64>(std::count_if(rows.begin(), rows.end(), [](const TKeyRow& row) {
                              return row.Outcome == u"ok" && row.Wanted;
@@ -341,7 +343,7 @@ int RunCharges(TCtlContext& context, QStringList args)
     if (!context.Options().Currency.isEmpty())
         context.Out().Attach(QStringLiteral("currency"), context.Options().Currency);
     return ReportValues(context, *link, rows, end,
-                        QStringLiteral("after %1 of %2 sums").arg(rows.size()).arg(sums.size()), false, true);
+                        QStringLiteral("after %1 of %2 sums").arg(rows.size()).arg(sums.size()), false);
 }
 
 int RunKeys(TCtlContext& context, QStringList args)

@@ -126,8 +126,8 @@ std::optional<QString> LastSafetyBackup(TCtlContext& context, const TDeviceIdent
     if (newestOfPort)
         context.Out().Error(
             QStringLiteral("no safety backup of this device (%1) on %2; the newest there is of "
-                           "another device (%3): %4; nothing was changed (restore FILE, or "
-                           "--any-device, takes it on purpose)")
+                           "another device (%3): %4; nothing was changed (name that file to use it "
+                           "on purpose; restore --last --any-device takes it too)")
                 .arg(device.Described(), port, newestOfPort->Identity.Described(), newestOfPort->Path));
     else
         context.Out().Error(QStringLiteral("no safety backup of %1 in %2 (vexactl backups lists them)")
