@@ -259,10 +259,13 @@ int RunSet(TCtlContext& context, QStringList args)
         !SettleDisplayPair(context, *link, *writtenOn, partnerBefore, rows))
         end = TEnd::Silent;
     PrintRows(context.Out(), rows, clearCodeWord);
-    context.Out().Attach(QStringLiteral("changed"),
-                         static_cast<qint64>(std::count_if(rows.begin(), rows.end(), [](const TKeyRow& row) {
-                             return row.Outcome == u"ok" && row.Wanted;
-                         })));
+    // How many values were written, for a script that runs the same configuration again and again.
+    const auto count = [&](QStringView outcome) {
+        return std::count_if(rows.begin(), rows.end(),
+                             [&](const TKeyRow& row) { return row.Outcome == outcome && row.Wanted; });
+    };
+    context.Out().Attach(QStringLiteral("changed"), static_cast<qint64>(count(u"ok")));
+    context.Out().Note(QStringLiteral("%1 changed, %2 unchanged").arg(count(u"ok")).arg(count(u"unchanged")));
     return ReportValues(context, *link, rows, end,
                         QStringLiteral("after %1 of %2 settings").arg(rows.size()).arg(writes.size()),
                         clearCodeWord);

@@ -49,7 +49,9 @@ constexpr std::array<TCommand, 12> CommandTable = {{
      "port is opened ('vexactl keys' lists them). What the device did besides is said: forwarding it\n"
      "dropped with an own number, a display item it switched off. --code-word-file sets the code word from\n"
      "the first line of FILE (- for standard input). A value the device already holds is not sent and\n"
-     "shows as unchanged (--json counts the changed ones). Exit 4 when the device refused a value."},
+     "shows as unchanged; standard error ends with the count of changed and unchanged ones (--json: "
+     "changed).\n"
+     "Exit 4 when the device refused a value."},
     {"charges", RunCharges, "charges [--reset 1|2|3|4|system|all --yes]",
      "Reads the charge sums of the four ports and of the whole system and prints a row for each (--json\n"
      "gives each sum also as a number, and the currency of vexa's settings file). --reset with\n"

@@ -383,6 +383,8 @@ private slots:
             InProcess(Device() + QStringList{"--json", "set", "port1.msn=4711", "lcd.call_list=0"});
         QCOMPARE(QJsonDocument::fromJson(one.Out.toUtf8()).object().value("changed").toInt(), 1);
         QCOMPARE(Writes().size(), writes + 1);
+        QCOMPARE(InProcess(Device() + QStringList{"set", "port1.msn=4711", "lcd.call_list=1"}).Err,
+                 QString("1 changed, 1 unchanged\n"));
 
         // A read the device refuses is not known: the dry run says so rather than showing it empty.
         const QString file = WriteFile(
