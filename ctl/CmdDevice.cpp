@@ -137,6 +137,9 @@ int RunDetect(TCtlContext& context, QStringList args)
                 QStringLiteral("%1  a Quorvan's loader waits for a firmware image, as a broken-off "
                                "update leaves it; finish with: %2")
                     .arg(args[i], FinishCommand(args[i], QStringLiteral("IMAGE"))));
+        } else if (state == TCtlLink::TState::Interrupted) {
+            object.insert("result", "interrupted");
+            context.Out().Line(QStringLiteral("%1  not searched to the end: interrupted").arg(args[i]));
         } else if (state != TCtlLink::TState::Ready) {
             usable = true;
             object.insert("result", "no answer");
@@ -154,6 +157,8 @@ int RunDetect(TCtlContext& context, QStringList args)
         array.append(object);
     }
     context.Out().Document(array);
+    if (context.Interrupted())
+        return context.StoppedBySignal(QStringLiteral("while the ports were searched"));
     if (found)
         return ExitDone;
     return usable ? ExitNotFound : ExitPortUnusable;
@@ -173,6 +178,8 @@ int RunFactoryReset(TCtlContext& context, QStringList args)
         return exitCode;
     if (const int failed = safety.Take(*link))
         return failed;
+    if (context.Interrupted())
+        return context.StoppedBySignal(QStringLiteral("before the reset; nothing was changed"));
     ShowProgress(context, *link);
     if (!link->Command(TagReset, {}))
         return context.LinkLost();
@@ -217,6 +224,8 @@ int RunUpdate(TCtlContext& context, QStringList args)
             return failed;
         if (const int slow = RaiseRate(context, *link))
             return slow;
+        if (context.Interrupted())
+            return context.StoppedBySignal(QStringLiteral("before the transfer; the firmware is unchanged"));
         const bool answered = link->Command(TagUpload, {}).has_value();
         const std::optional<std::string> version =
             answered ? link->Command(TagVersion, {}) : std::optional<std::string>();
@@ -233,7 +242,10 @@ int RunUpdate(TCtlContext& context, QStringList args)
         context.Out().Line(QStringLiteral("finished the broken-off update\nfirmware now:    %1").arg(now));
     else
         context.Out().Line(QStringLiteral("firmware before: %1\nfirmware now:    %2").arg(before, now));
-    context.Out().Document(QJsonObject{{"device", context.DeviceJson(*link)},
+    // The device as it answers now, with its new firmware.
+    QJsonObject device = context.DeviceJson(*link);
+    device.insert("firmware", now);
+    context.Out().Document(QJsonObject{{"device", device},
                                        {"resumed", resumed},
                                        {"firmware_before", resumed ? QJsonValue() : QJsonValue(before)},
                                        {"firmware_now", now}});

@@ -25,6 +25,22 @@ void TCtlOutput::Line(const QString& text)
     }
 }
 
+void TCtlOutput::Aside(const QString& text)
+{
+    m_Tabs ? Note(text) : Line(text);
+}
+
+void TCtlOutput::Row(const QStringList& fields)
+{
+    QStringList escaped;
+    for (QString field : fields)
+        escaped.append(field.replace(u'\\', QStringLiteral("\\\\"))
+                           .replace(u'\t', QStringLiteral("\\t"))
+                           .replace(u'\n', QStringLiteral("\\n"))
+                           .replace(u'\r', QStringLiteral("\\r")));
+    Line(escaped.join(u'\t'));
+}
+
 void TCtlOutput::Error(const QString& text)
 {
     if (m_ProgressBar && m_Shown >= 0)

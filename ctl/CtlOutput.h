@@ -11,7 +11,15 @@ class TCtlOutput
 public:
     TCtlOutput(QTextStream& out, QTextStream& err, bool json, bool progressBar);
     bool Json() const { return m_Json; }
+    // --tsv: tables as tab-separated rows, for scripts; the lines around them go to standard error.
+    void SetTabSeparated(bool tabs) { m_Tabs = tabs; }
+    bool TabSeparated() const { return m_Tabs; }
     void Line(const QString& text);
+    // A line about a table (a summary, the file restored): where the table is tab-separated, on
+    // standard error, so that standard output holds only rows.
+    void Aside(const QString& text);
+    // One tab-separated row; tabs, line ends and backslashes in a field are escaped as \t, \n, \r, \\.
+    void Row(const QStringList& fields);
     void Error(const QString& text);
     // A remark for people on standard error, when standard output carries the data itself.
     void Note(const QString& text);
@@ -32,6 +40,7 @@ private:
     QTextStream& m_Err;
     bool m_Json;
     bool m_ProgressBar;
+    bool m_Tabs = false;
     QJsonObject m_Attached;
     QString m_Phase;
     int m_Shown = -1;

@@ -71,12 +71,14 @@ std::optional<QString> SharedFolderWarning(const QString& folder)
         .arg(info.st_mode & 07777, 4, 8, QLatin1Char('0'));
 }
 
-// Only the newest keep backups of the device stay; the one just written is never taken.
-void Prune(const QString& port, int keep, const QString& written)
+// Only the newest keep backups of the device stay; the one just written is never taken, and those of other
+// devices on the same port are theirs.
+void Prune(const QString& port, const TDeviceIdentity& device, int keep, const QString& written)
 {
     int kept = 1; // the one just written
     for (const TSafetyBackupFile& backup : SafetyBackups())
-        if (backup.Port == port && backup.Path != written && ++kept > keep)
+        if (backup.Port == port && backup.Path != written && backup.Identity.SameDevice(device) &&
+            ++kept > keep)
             QFile::remove(backup.Path);
 }
 
@@ -112,8 +114,7 @@ QList<TSafetyBackupFile> SafetyBackups()
         if (!backup)
             continue;
         named.append({{file.filePath(), QDateTime(created.date(), created.time(), Qt::UTC),
-                       backup->Device.value("port").toString(), backup->Device.value("model").toString(),
-                       backup->Device.value("firmware").toString()},
+                       backup->Device.value("port").toString(), TDeviceIdentity::FromBackup(*backup)},
                       name.captured(2).toInt()});
     }
     std::sort(named.begin(), named.end(), [](const TNamed& a, const TNamed& b) {
@@ -125,18 +126,50 @@ QList<TSafetyBackupFile> SafetyBackups()
     return backups;
 }
 
-std::optional<QString> LastSafetyBackup(TCtlContext& context, int& exitCode)
+std::optional<QString> LastSafetyBackup(TCtlContext& context, const TDeviceIdentity& device, bool anyDevice,
+                                        int& exitCode)
 {
     const QString& port = context.Options().Device;
     if (port.isEmpty()) {
         exitCode = context.NoDevice();
         return std::nullopt;
     }
-    for (const TSafetyBackupFile& backup : SafetyBackups())
-        if (backup.Port == port)
-            return backup.Path;
-    context.Out().Error(QStringLiteral("no safety backup of %1 in %2 (vexactl backups lists them)")
-                            .arg(port, SafetyBackupFolder()));
+    std::optional<TSafetyBackupFile> newestOfPort;
+    for (const TSafetyBackupFile& backup : SafetyBackups()) {
+        if (backup.Port != port)
+            continue;
+        if (!newestOfPort)
+            newestOfPort = backup;
+        const bool blankTakesNewest = device.Blank() && backup.Identity.Model == device.Model;
+        if (!backup.Identity.SameDevice(device) && !blankTakesNewest)
+            continue;
+        if (device.Blank() && !backup.Identity.Blank())
+            context.Out().Note(
+                QStringLiteral("the device holds no own numbers (factory settings?), so it cannot "
+                               "be told apart from another %1: taking the newest backup of %2, "
+                               "of %3")
+                    .arg(device.Model, port, backup.Identity.Described()));
+        else if (newestOfPort->Path != backup.Path)
+            context.Out().Note(
+                QStringLiteral("newer backups of %1 are of another device (%2); taking the newest "
+                               "of this one")
+                    .arg(port, newestOfPort->Identity.Described()));
+        return backup.Path;
+    }
+    if (newestOfPort && anyDevice) {
+        context.Out().Note(QStringLiteral("taking the newest backup of %1, of another device: %2")
+                               .arg(port, newestOfPort->Identity.Described()));
+        return newestOfPort->Path;
+    }
+    if (newestOfPort)
+        context.Out().Error(
+            QStringLiteral("no safety backup of this device (%1) on %2; the newest there is of "
+                           "another device (%3): %4; nothing was changed (name that file to use it "
+                           "on purpose; restore --last --any-device takes it too)")
+                .arg(device.Described(), port, newestOfPort->Identity.Described(), newestOfPort->Path));
+    else
+        context.Out().Error(QStringLiteral("no safety backup of %1 in %2 (vexactl backups lists them)")
+                                .arg(port, SafetyBackupFolder()));
     exitCode = ExitBadFile;
     return std::nullopt;
 }
@@ -171,6 +204,9 @@ int TSafetyBackup::Take(TCtlLink& link)
     if (const std::optional<QString> warning = SharedFolderWarning(folder))
         m_Context.Out().Error(*warning);
     const TReadConfiguration read = ReadConfiguration(m_Context, link, true, QStringLiteral("safety backup"));
+    if (read.Interrupted)
+        return m_Context.StoppedBySignal(
+            QStringLiteral("while the safety backup was read; nothing was changed"));
     if (!read.Complete) {
         m_Context.Out().Error(QStringLiteral("the safety backup could not be taken") + skip);
         return m_Context.LinkLost();
@@ -188,15 +224,18 @@ int TSafetyBackup::Take(TCtlLink& link)
     const QDateTime now = QDateTime::currentDateTimeUtc();
     const QString port = m_Context.Options().Device;
     const QString path = NewFileName(folder, link.Model(), port, now);
-    const TBackup backup{now.toString(Qt::ISODateWithMs), m_Context.DeviceJson(link), read.Values};
+    const TDeviceIdentity identity = TDeviceIdentity::FromValues(link.Model(), link.Firmware(), read.Values);
+    const TBackup backup{now.toString(Qt::ISODateWithMs), identity.Recorded(m_Context.DeviceJson(link)),
+                         read.Values};
     // A backup a restore would not take is no safety: the device may hold a value it never takes back.
     if (!WriteBackupFile(path, BackupJson(backup), true, error) || !ReadBackupFile(path, error)) {
         QFile::remove(path);
         m_Context.Out().Error(QStringLiteral("the safety backup could not be taken: ") + error + skip);
         return ExitBadFile;
     }
-    Prune(port, m_Keep, path);
-    m_Context.Out().Line(QStringLiteral("safety backup: ") + path);
+    Prune(port, identity, m_Keep, path);
+    m_Values = read.Values;
+    m_Context.Out().Aside(QStringLiteral("safety backup: ") + path);
     m_Context.Out().Attach(QStringLiteral("safety_backup"), path);
     return ExitDone;
 }

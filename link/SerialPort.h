@@ -33,10 +33,13 @@ public:
     void SetRate(uint32_t rate);
     void SetHandshake(bool cts);
     void SetWaitMode(bool wait) { m_Wait = wait; }
+    // A read that fails (hang-up, EIO) returns at once in wait mode too, instead of lasting its time-out.
+    void SetHangUpEndsWait(bool ends) { m_HangUpEndsWait = ends; }
 
     // Wait mode: blocks until at least one byte has arrived or the read time-out has passed.
     // No-wait mode: returns what is buffered. A read error counts as nothing read, and in wait mode
-    // the call still lasts its whole time-out so a dead line never makes the caller spin.
+    // the call still lasts its whole time-out so a dead line never makes the caller spin (unless
+    // SetHangUpEndsWait asked otherwise).
     // Throws TLinkStopped once Interrupt() was called.
     std::size_t Read(char* buffer, std::size_t size);
     // The same, but a wait-mode read gives up at deadline instead, at once when it has passed.
@@ -74,6 +77,7 @@ private:
     termios m_Settings{};
     bool m_Wait = false;
     bool m_ReadFailed = false;
+    bool m_HangUpEndsWait = false;
     // The earliest moment the bytes of the last write can have left the line at the present rate;
     // bytes written before them and still waiting show in the driver's queue.
     std::chrono::steady_clock::time_point m_SentBy{};

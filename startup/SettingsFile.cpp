@@ -50,6 +50,18 @@ bool ReadsAs(const QByteArray& bytes, const QSettings& settings, const QString& 
            });
 }
 
+// A build tree has CMake's cache at its top. Only there is a new file made beside the executable: the
+// folder of an installed program may well be writable (root runs it), and /usr/bin is no place for it.
+bool InBuildTree(const QString& folder)
+{
+    for (QDir dir(folder);;) {
+        if (dir.exists(QStringLiteral("CMakeCache.txt")))
+            return true;
+        if (!dir.cdUp())
+            return false;
+    }
+}
+
 } // namespace
 
 QString SettingsFilePath(const QString& executablePath)
@@ -65,7 +77,7 @@ QString SettingsFilePath(const QString& executablePath)
 QString SettingsFileLocation(const QString& executablePath, const QString& configFolder)
 {
     const QFileInfo beside(SettingsFilePath(executablePath));
-    if (beside.exists() || QFileInfo(beside.absolutePath()).isWritable())
+    if (beside.exists() || InBuildTree(beside.absolutePath()))
         return beside.absoluteFilePath();
     return QDir(configFolder).absoluteFilePath(beside.fileName());
 }

@@ -239,7 +239,7 @@ private slots:
             << "zero.txt" << false << QStringList{"set", "--code-word-file", "zero.txt"} << 1
             << "remote.code_word";
         QTest::newRow("trace as fifo") << "Vexa.TRC" << true << QStringList{"-D", "get", "port1.msn"} << 0
-                                       << "Vexa.TRC: cannot be written: not a regular file";
+                                       << "(not a regular file); no trace is kept";
     }
     void oddFilesAreRefused()
     {
