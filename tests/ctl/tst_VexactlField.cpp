@@ -23,7 +23,10 @@ class TstVexactlField : public QObject, private TCtlSimFixture
     Q_OBJECT
 
     // The real program, signalled once the simulator has received `lines` command lines.
-    TRun Signalled(const QStringList& args, int signal, qsizetype lines, const QString& folder = {})
+    // times: how often the signal is sent, 100 ms apart (timeout(1) signals its child, then its process
+    // group: the second may come once the first is handled).
+    TRun Signalled(const QStringList& args, int signal, qsizetype lines, const QString& folder = {},
+                   int times = 1)
     {
         QProcess process;
         process.setWorkingDirectory(folder);
@@ -32,7 +35,11 @@ class TstVexactlField : public QObject, private TCtlSimFixture
         clock.start();
         while (LinesReceived() < lines && clock.elapsed() < 60000)
             QTest::qWait(20);
-        ::kill(static_cast<pid_t>(process.processId()), signal);
+        for (int i = 0; i < times; ++i) {
+            if (i > 0)
+                QTest::qWait(100);
+            ::kill(static_cast<pid_t>(process.processId()), signal);
+        }
         return Finished(process);
     }
 
@@ -143,6 +150,18 @@ private slots:
         const qsizetype resets = Writes().filter(QRegularExpression("^9922")).size();
         if (args.contains("charges"))
             QCOMPARE(run.Out.count(QRegularExpression(" reset +\\d+,\\d\\d")), resets);
+    }
+
+    // One request delivered twice in a short while, as timeout(1) does, is still one request.
+    void signalSentTwiceIsOneRequest()
+    {
+        StartSim({"--fault-echo-delay-ms", "150"});
+        const TRun run =
+            Signalled(Device() + QStringList{"--rate", "230400", "get", "port1.msn", "port2.msn", "port3.msn",
+                                             "port4.msn", "group.msn", "system.area_code", "lcd.call_list"},
+                      SIGTERM, LinesReceived() + 5, {}, 2);
+        QVERIFY2(run.Exit == 6, qPrintable(run.Err));
+        QVERIFY2(run.Err.contains("run the same command again to finish"), qPrintable(run.Err));
     }
 
     // An update broken off by Ctrl+C leaves the loader waiting: said like a line loss, with the image's
