@@ -209,17 +209,17 @@ void TestRahmenForm::fieldLimits_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("maxLength");
-    QTest::addColumn<bool>("digitsOnly");
+    QTest::addColumn<bool>("digitsOnly"); // letters refused
     QTest::addColumn<bool>("rightAligned");
     QTest::newRow("remote number") << "Edit_FernprogMSN" << 12 << true << false;
     QTest::newRow("code word") << "Edit_Codewort" << 4 << true << false;
     QTest::newRow("group MSN") << "Edit_Sammel_isMSN" << 12 << true << false;
-    QTest::newRow("area code") << "Edit_Vorwahl" << 12 << false << false;
+    QTest::newRow("area code") << "Edit_Vorwahl" << 12 << true << false;
     QTest::newRow("system factor") << "Edit_AnlageFaktor" << 3 << true << true;
     QTest::newRow("system currency") << "Edit_AnlageEinheit" << 40 << false << false;
     for (int n = 1; n <= 4; ++n) {
         const QString p = QStringLiteral("Port%1").arg(n);
-        // Port 3's own number takes any character.
+        // Port 3's own number takes letters.
         QTest::addRow("port %d MSN", n) << "Edit_" + p + "_isMSN" << 12 << (n != 3) << false;
         QTest::addRow("port %d factor", n) << "Edit_" + p + "Faktor" << 3 << true << true;
         QTest::addRow("port %d currency", n) << "Edit_" + p + "Einheit" << 40 << false << false;
@@ -256,10 +256,23 @@ void TestRahmenForm::textFieldsRefuseWhatTheLineCannotCarry_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("accepted");
+    // The area code takes what the device takes there: digits and "*".
+    QTest::newRow("Edit_Vorwahl: digits and star") << "Edit_Vorwahl"
+                                                   << "49*30" << true;
+    QTest::newRow("Edit_Vorwahl: letters") << "Edit_Vorwahl"
+                                           << "49*30#Ab" << false;
+    QTest::newRow("Edit_Vorwahl: umlaut") << "Edit_Vorwahl" << QStringLiteral("Büro") << false;
+    QTest::newRow("Edit_Port3_isMSN: letters and signs") << "Edit_Port3_isMSN"
+                                                         << "49*30#Ab" << true;
+    QTest::newRow("Edit_Port3_isMSN: umlaut of code page 850")
+        << "Edit_Port3_isMSN" << QStringLiteral("Büro") << true;
+    // The protocol's own characters would make a read or a write of the number, here and in every
+    // forwarding request that carries it.
+    for (const char* meta : {"?", "=", ":"})
+        QTest::addRow("Edit_Port3_isMSN: %s", meta)
+            << "Edit_Port3_isMSN" << QStringLiteral("555%1").arg(QLatin1String(meta)) << false;
     for (const char* name : {"Edit_Port3_isMSN", "Edit_Vorwahl"}) {
         const QString field = QString::fromLatin1(name);
-        QTest::addRow("%s: letters and signs", name) << field << "49*30#Ab" << true;
-        QTest::addRow("%s: umlaut of code page 850", name) << field << QStringLiteral("Büro") << true;
         QTest::addRow("%s: double quote", name) << field << "12\"AT&F" << false;
         QTest::addRow("%s: line feed", name) << field << "12\nAT" << false;
         QTest::addRow("%s: carriage return", name) << field << "12\rAT" << false;
