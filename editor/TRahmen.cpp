@@ -320,7 +320,11 @@ void TRahmen::WMRequestDone(const TRequest& request)
     } else if (TAnswerOwner* owner = AnswerOwner(control)) {
         owner->WMRequestDone(request);
     }
-    if (m_Closing && m_Requests->Idle())
+    if (!m_Requests->Idle())
+        return;
+    // Whatever the link would not send since the window was last idle, in one box.
+    m_Binding->ReportUnsent();
+    if (m_Closing)
         close();
 }
 
@@ -367,8 +371,6 @@ void TRahmen::WMLamp(intptr_t state)
     switch (state) {
     case LampOff:
         m_Ui->Led_Vexa->setLedCondition(false);
-        // Whatever the link would not send in the last run of requests, in one box.
-        m_Binding->ReportUnsent();
         break;
     case LampOn:
         m_Ui->Led_Vexa->setLedCondition(true);
