@@ -257,6 +257,19 @@ void TControlBinding::DropEdit(QWidget& control)
                     .arg(ShownName(control, binding->Arg), dropped));
 }
 
+void TControlBinding::ForgetValue(QWidget& control)
+{
+    TBinding* binding = m_State.BindingOf(&control);
+    binding->Value.clear();
+    binding->Wish.reset();
+    if (auto* field = qobject_cast<QLineEdit*>(&control)) {
+        field->setText(QString());
+        SetTextColour(*field, false);
+    } else if (auto* box = qobject_cast<QCheckBox*>(&control)) {
+        box->setChecked(false);
+    }
+}
+
 QString TControlBinding::Shown(const QWidget& control, const QString& value)
 {
     if (const auto* list = qobject_cast<const QComboBox*>(&control))

@@ -58,6 +58,9 @@ public:
     // A control that stops meaning what the user edited (its forwarding row moves to another number or
     // goes): the unsent edit and the wish are dropped, with a note naming what was dropped.
     void DropEdit(QWidget& control);
+    // The control stands for another setting now: it shows nothing until that one's value comes, so
+    // no value of the old one is shown, or sent, as the new one's.
+    void ForgetValue(QWidget& control);
 
 private:
     // The value the control's newest change carries: the wish, the change on the line, or the confirmed one.

@@ -122,6 +122,7 @@ void TForwardingRows::UpdateRulRows()
                     label->setText(msn);
                     label->setEnabled(true);
                 } else {
+                    m_Binding.ForgetValue(*rowControl);
                     if (auto* field = qobject_cast<QLineEdit*>(rowControl))
                         FitTarget(*field, binding->Tag, msn);
                     rowControl->setEnabled(false);
