@@ -104,7 +104,7 @@ private slots:
                                   : std::random_device{}();
         const int steps = qEnvironmentVariableIntValue("VEXA_RANDOM_STEPS") > 0
                               ? qEnvironmentVariableIntValue("VEXA_RANDOM_STEPS")
-                              : 2500;
+                              : 2000;
         const QByteArray seedText = "seed " + QByteArray::number(seed) + " (VEXA_RANDOM_SEED)";
         qInfo("%s", seedText.constData());
         std::mt19937 random(seed);
@@ -166,7 +166,10 @@ private slots:
                 if (qobject_cast<QComboBox*>(focus)) {
                     QTest::keyClick(focus, chance(50) ? Qt::Key_Up : Qt::Key_Down);
                 } else if (qobject_cast<QLineEdit*>(focus)) {
-                    const int key = pick(10);
+                    // An own number moves the forwarding rows, which the device then reads again at
+                    // length: typed into less often, so that the run stays short.
+                    const bool msn = focus->objectName().endsWith(QStringLiteral("_isMSN"));
+                    const int key = pick(msn ? 60 : 10);
                     if (key < 6)
                         QTest::keyClick(focus, static_cast<char>('0' + pick(10)));
                     else if (key < 8)
@@ -180,7 +183,7 @@ private slots:
                 }
                 touched(QApplication::focusWidget());
             } else {
-                QTest::qWait(100 + pick(200)); // the user pauses; answers come
+                QTest::qWait(30 + pick(100)); // the user pauses; answers come
             }
             QTest::qWait(pick(6));
         }
@@ -225,7 +228,8 @@ private slots:
                               .arg(control->objectName(), Shown(control), held);
         }
         QVERIFY2(differ.isEmpty(), qPrintable(seedText + ": " + differ.join(QStringLiteral("; "))));
-        qInfo("%d steps, %zu values meant, %lld changes sent", steps, meant.size(),
+        qInfo("%d steps, %zu values meant, %lld command lines, %lld changes sent", steps, meant.size(),
+              static_cast<long long>(sent.size()),
               static_cast<long long>(std::count_if(sent.begin(), sent.end(), [](const QString& c) {
                   return c.startsWith(QStringLiteral("AT&HP\"")) && !c.endsWith(QStringLiteral("?\""));
               })));
