@@ -132,9 +132,18 @@ private slots:
 
         // Every change the user made a control show, as the command line that would send it.
         std::set<QString> meant;
+        // The last item or state the user chose in each list and box whose setting nothing else moves
+        // (not a forwarding row's, not the display pair, which the device couples, not a refused one).
+        std::map<QWidget*, QString> lastChoice;
         auto touched = [&](QWidget* control) {
-            if (control && IsDeviceControl(control) && !control->isHidden())
-                meant.insert(ChangeCommand(live, control));
+            if (!control || !IsDeviceControl(control) || control->isHidden())
+                return;
+            meant.insert(ChangeCommand(live, control));
+            static const QStringList coupled = {"CheckBox_LCD4", "CheckBox_LCD6", "Combo_Port2Berecht",
+                                                "CheckBox_Port3Ton"};
+            if (!qobject_cast<QLineEdit*>(control) && !InRow(control) &&
+                !coupled.contains(control->objectName()))
+                lastChoice[control] = Shown(control);
         };
         const qsizetype before = live.Commands().size();
         for (int step = 0; step < steps; ++step) {
@@ -228,6 +237,12 @@ private slots:
                               .arg(control->objectName(), Shown(control), held);
         }
         QVERIFY2(differ.isEmpty(), qPrintable(seedText + ": " + differ.join(QStringLiteral("; "))));
+        QStringList lost;
+        for (const auto& [control, choice] : lastChoice)
+            if (Held(state, live, control) != choice)
+                lost << QStringLiteral("%1: chose \"%2\", the device holds \"%3\"")
+                            .arg(control->objectName(), choice, Held(state, live, control));
+        QVERIFY2(lost.isEmpty(), qPrintable(seedText + ": " + lost.join(QStringLiteral("; "))));
         qInfo("%d steps, %zu values meant, %lld command lines, %lld changes sent", steps, meant.size(),
               static_cast<long long>(sent.size()),
               static_cast<long long>(std::count_if(sent.begin(), sent.end(), [](const QString& c) {
