@@ -122,6 +122,8 @@ private slots:
     void fieldLimits();
     void textFieldsRefuseWhatTheLineCannotCarry_data();
     void textFieldsRefuseWhatTheLineCannotCarry();
+    void refusedKeySaysWhy_data();
+    void refusedKeySaysWhy();
     void listItems_data();
     void listItems();
     void listsOpenWithFiveItems_data();
@@ -300,6 +302,52 @@ void TestRahmenForm::textFieldsRefuseWhatTheLineCannotCarry()
     QVERIFY(validator);
     int pos = 0;
     QCOMPARE(validator->validate(text, pos) == QValidator::Acceptable, accepted);
+}
+
+void TestRahmenForm::refusedKeySaysWhy_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("note");
+    QTest::newRow("euro sign")
+        << "Edit_Port3_isMSN" << QStringLiteral("5€")
+        << QStringLiteral("Port3: Rufnummer: „€“ nicht möglich: das Gerät kennt dieses Zeichen nicht");
+    QTest::newRow("question mark") << "Edit_Port3_isMSN"
+                                   << "5?"
+                                   << QStringLiteral(
+                                          "Port3: Rufnummer: „?“ nicht möglich: das Zeichen gehört zur "
+                                          "Befehlszeile des Geräts");
+    QTest::newRow("letter in the area code")
+        << "Edit_Vorwahl"
+        << "49a" << QStringLiteral("Anlage: Vorwahl: „a“ nicht möglich, nur 0123456789*");
+    QTest::newRow("letter in a factor") << "Edit_Port1Faktor"
+                                        << "1x" << QStringLiteral("Port1: Faktor: nur Ziffern, höchstens 3");
+    QTest::newRow("fourth digit of a factor")
+        << "Edit_Port1Faktor"
+        << "1234" << QStringLiteral("Port1: Faktor: nur Ziffern, höchstens 3");
+}
+
+// A key a field refuses says why in the status line, naming the field as the user sees it.
+void TestRahmenForm::refusedKeySaysWhy()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, typed);
+    QFETCH(QString, note);
+    TRahmen rahmen;
+    Find<QTabWidget>(rahmen, QStringLiteral("Notebook_Vexa"))->setEnabled(true);
+    auto* field = Find<QLineEdit>(rahmen, name);
+    field->setEnabled(true);
+    auto* status = Find<QLabel>(rahmen, QStringLiteral("Label_StatusNote"));
+    // Each character as a key of its own, "€" too, which QTest's key names do not know.
+    auto type = [field](const QString& text) {
+        for (QChar c : text)
+            QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    };
+    type(typed.left(typed.size() - 1));
+    QCOMPARE(status->text(), QString());
+    type(typed.right(1));
+    QCOMPARE(field->text(), typed.left(typed.size() - 1));
+    QCOMPARE(status->text(), note);
 }
 
 void TestRahmenForm::listItems_data()
