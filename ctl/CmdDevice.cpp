@@ -57,6 +57,7 @@ int RaiseRate(TCtlContext& context, TCtlLink& link)
                                 .arg(from));
         return ExitRefused;
     }
+    context.RememberRate(link);
     context.Out().Line(
         QStringLiteral("rate raised from %1 to %2 bit/s for the update").arg(from).arg(link.Rate()));
     return ExitDone;
@@ -81,8 +82,8 @@ int RunPorts(TCtlContext& context, QStringList args)
     if (!stray.isEmpty() || !args.isEmpty())
         return context.UsageError(stray);
     QJsonArray array;
-    const QList<TSerialPort> ports = SerialPorts();
-    for (const TSerialPort& port : ports) {
+    const QList<TPortListing> ports = SerialPorts();
+    for (const TPortListing& port : ports) {
         QStringList about;
         for (const QString& text : {port.StableId, port.Description, port.Manufacturer, port.UsbId})
             if (!text.isEmpty())
@@ -109,7 +110,7 @@ int RunDetect(TCtlContext& context, QStringList args)
     if (const QString stray = EndOptions(args); !stray.isEmpty())
         return context.UsageError(stray);
     if (args.isEmpty())
-        for (const TSerialPort& port : SerialPorts())
+        for (const TPortListing& port : SerialPorts())
             args.append(port.Path);
     // Every candidate searches at once: a port without a device takes the whole search, all rates down.
     std::vector<std::unique_ptr<TCtlLink>> links;
@@ -227,6 +228,7 @@ int RunUpdate(TCtlContext& context, QStringList args)
     }
     if (const int failed = ReportUpload(context, *link, now))
         return failed;
+    context.RememberRate(*link);
     if (resumed)
         context.Out().Line(QStringLiteral("finished the broken-off update\nfirmware now:    %1").arg(now));
     else

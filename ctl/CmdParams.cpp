@@ -16,6 +16,9 @@
 
 namespace {
 
+// The code word is 4 digits; a longer first line is refused as a wrong code word anyway.
+constexpr qint64 CodeWordLineLimit = 256;
+
 const QString WithCodeWord = QStringLiteral("--with-code-word");
 
 bool ResolveAll(TCtlContext& context, const QStringList& names, QList<TKey>& keys)
@@ -173,7 +176,8 @@ int RunSet(TCtlContext& context, QStringList args)
             context.Out().Error(*codeWordFile + QStringLiteral(": cannot be read: ") + file.errorString());
             return ExitBadFile;
         }
-        const QString codeWord = QString::fromLocal8Bit(file.readLine()).trimmed();
+        // A line, not a file: a pipe is fine here, but /dev/zero must not fill the memory.
+        const QString codeWord = QString::fromLocal8Bit(file.readLine(CodeWordLineLimit)).trimmed();
         for (const TKey& key : PlainKeys())
             if (key.Entry->Kind == TKeyKind::CodeWord)
                 args.append(key.Name() + u'=' + codeWord);

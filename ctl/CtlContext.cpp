@@ -20,7 +20,11 @@ std::unique_ptr<TCtlLink> TCtlContext::OpenPort(int& exitCode)
         exitCode = NoDevice();
         return nullptr;
     }
-    const uint32_t firstRate = m_Options.Rate != 0 ? m_Options.Rate : ::RememberedRate(m_Options.Device);
+    QString cacheProblem;
+    const uint32_t firstRate =
+        m_Options.Rate != 0 ? m_Options.Rate : ::RememberedRate(m_Options.Device, cacheProblem);
+    if (!cacheProblem.isEmpty())
+        m_Output.Error(cacheProblem + QStringLiteral("; the rate is searched"));
     const auto deadline = std::chrono::steady_clock::now() + m_Options.Wait;
     bool waiting = false;
     for (;;) {
@@ -121,7 +125,9 @@ int TCtlContext::LinkLost()
 
 void TCtlContext::RememberRate(const TCtlLink& link) const
 {
-    ::RememberRate(m_Options.Device, link.Rate());
+    QString error;
+    if (!::RememberRate(m_Options.Device, link.Rate(), error))
+        m_Output.Error(error + QStringLiteral("; the next command searches the rate again"));
 }
 
 void TCtlContext::AwaitSettling() const

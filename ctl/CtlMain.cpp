@@ -6,6 +6,7 @@
 #include "ctl/CtlArgs.h"
 #include "ctl/CtlContext.h"
 #include "ctl/RateCache.h"
+#include "link/TraceFile.h"
 
 namespace {
 
@@ -105,8 +106,9 @@ constexpr const char* GlobalHelp =
 
 constexpr const char* ExitHelp =
     "\nExit codes: 0 done, 1 usage, 2 port not usable, 3 device not found, 4 some values refused, 5 bad\n"
-    "file, 6 stopped part way (run the same command again to finish), 7 restore --dry-run --exit-code\n"
-    "found differences. diff gives 0 when equal, 1 when different, and 2 where the others give 1.\n";
+    "or unwritable file (standard output too), 6 stopped part way (run the same command again to\n"
+    "finish), 7 restore --dry-run --exit-code found differences. diff gives 0 when equal, 1 when\n"
+    "different, and 2 where the others give 1.\n";
 
 const QString DeviceVariable = QStringLiteral("VEXA_DEVICE");
 
@@ -198,43 +200,57 @@ int RunCtl(QStringList args, const TCtlDefaults& defaults, QTextStream& out, QTe
     const bool help = TakeFlag(args, QStringLiteral("--help")) | TakeFlag(args, QStringLiteral("-h"));
     const bool version = TakeFlag(args, QStringLiteral("--version"));
     TCtlOutput output(out, err, json, progressBar);
-    if (!args.isEmpty() && args.front() == u"--")
-        args.removeFirst();
+    const TCommand* command = nullptr;
+    const int exitCode = [&]() -> int {
+        if (!args.isEmpty() && args.front() == u"--")
+            args.removeFirst();
 
-    if (version && optionsTaken) {
-        out << "vexactl " << VEXA_VERSION << '\n';
-        out.flush();
-        return ExitDone;
-    }
-    const bool helpCommand = !args.isEmpty() && args.front() == u"help";
-    if (optionsTaken && (helpCommand || (help && args.isEmpty()))) {
-        const TCommand* command = args.size() > 1 ? FindCommand(args[1]) : nullptr;
-        if (args.size() <= 2 && (args.size() < 2 || command)) {
+        if (version && optionsTaken) {
+            out << "vexactl " << VEXA_VERSION << '\n';
+            out.flush();
+            return ExitDone;
+        }
+        const bool helpCommand = !args.isEmpty() && args.front() == u"help";
+        if (optionsTaken && (helpCommand || (help && args.isEmpty()))) {
+            const TCommand* about = args.size() > 1 ? FindCommand(args[1]) : nullptr;
+            if (args.size() <= 2 && (args.size() < 2 || about)) {
+                PrintHelp(out, defaults, about);
+                return ExitDone;
+            }
+        }
+        command = args.isEmpty() ? nullptr : FindCommand(args.front());
+        if (!command || !optionsTaken) {
+            // After a wrong command line the help explains the error.
+            PrintHelp(err, defaults, nullptr);
+            if (!optionsTaken)
+                output.Error(optionError);
+            else if (args.isEmpty())
+                output.Error(QStringLiteral("no command given"));
+            else if (helpCommand)
+                output.Error(QStringLiteral("help: unknown command: %1").arg(args.mid(1).join(u' ')));
+            else if (args.front().startsWith(u'-') && args.front() != u"-")
+                output.Error(QStringLiteral("unknown option: %1").arg(args.front()));
+            else
+                output.Error(QStringLiteral("unknown command: %1").arg(args.front()));
+            // For diff, 1 means "different".
+            return command && command->Run == RunDiff ? ExitDiffUsage : ExitUsage;
+        }
+        if (help) {
             PrintHelp(out, defaults, command);
             return ExitDone;
         }
-    }
-    const TCommand* command = args.isEmpty() ? nullptr : FindCommand(args.front());
-    if (!command || !optionsTaken) {
-        // After a wrong command line the help explains the error.
-        PrintHelp(err, defaults, nullptr);
-        if (!optionsTaken)
-            output.Error(optionError);
-        else if (args.isEmpty())
-            output.Error(QStringLiteral("no command given"));
-        else if (helpCommand)
-            output.Error(QStringLiteral("help: unknown command: %1").arg(args.mid(1).join(u' ')));
-        else if (args.front().startsWith(u'-') && args.front() != u"-")
-            output.Error(QStringLiteral("unknown option: %1").arg(args.front()));
-        else
-            output.Error(QStringLiteral("unknown command: %1").arg(args.front()));
-        // For diff, 1 means "different".
-        return command && command->Run == RunDiff ? ExitDiffUsage : ExitUsage;
-    }
-    if (help) {
-        PrintHelp(out, defaults, command);
-        return ExitDone;
-    }
-    TCtlContext context(options, output, QLatin1StringView(command->Name));
-    return command->Run(context, args.mid(1));
+        TCtlContext context(options, output, QLatin1StringView(command->Name));
+        return command->Run(context, args.mid(1));
+    }();
+    if (const std::optional<std::string> stopped = TakeTraceFailure())
+        output.Error(QString::fromStdString(*stopped) + QStringLiteral("; the trace stopped there"));
+    // What was printed is the command's answer: a script must not take it as given when it was lost.
+    const std::optional<QString> lost = output.StandardOutputProblem();
+    if (!lost)
+        return exitCode;
+    output.Error(QStringLiteral("standard output: cannot be written: ") + *lost);
+    // A failure code says more than the lost output; success and a verdict (diff's, a dry run's) say less.
+    const bool verdict =
+        exitCode == ExitDifferences || (command && command->Run == RunDiff && exitCode == ExitDifferent);
+    return exitCode == ExitDone || verdict ? ExitBadFile : exitCode;
 }

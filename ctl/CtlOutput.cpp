@@ -1,5 +1,6 @@
 #include "ctl/CtlOutput.h"
 
+#include <QIODevice>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -57,6 +58,14 @@ void TCtlOutput::Document(const QJsonValue& value)
     const QJsonDocument document = value.isArray() ? QJsonDocument(value.toArray()) : QJsonDocument(object);
     m_Out << document.toJson(QJsonDocument::Indented);
     m_Out.flush();
+}
+
+std::optional<QString> TCtlOutput::StandardOutputProblem()
+{
+    m_Out.flush();
+    if (m_Out.status() == QTextStream::Ok)
+        return std::nullopt;
+    return m_Out.device() ? m_Out.device()->errorString() : QStringLiteral("write failed");
 }
 
 void TCtlOutput::Attach(const QString& name, const QJsonValue& value)

@@ -4,6 +4,7 @@
 #include <QJsonValue>
 #include <QString>
 #include <QTextStream>
+#include <optional>
 
 class TCtlOutput
 {
@@ -20,6 +21,9 @@ public:
     void Attach(const QString& name, const QJsonValue& value);
     // A bar redrawn in place on a terminal; elsewhere a line at each tenth.
     void Progress(const QString& phase, int percent);
+    // Why what was printed on standard output did not all reach it (a full disk, a closed pipe), after
+    // a last flush; nothing when it did.
+    std::optional<QString> StandardOutputProblem();
     // The bar on a terminal only: where a script reads the output, nothing.
     void TerminalProgress(const QString& phase, int percent);
 

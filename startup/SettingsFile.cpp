@@ -1,4 +1,5 @@
 #include "startup/SettingsFile.h"
+#include "link/FileAccess.h"
 #include "startup/PortName.h"
 #include "startup/StartupConstants.h"
 #include "startup/StartupValues.h"
@@ -8,6 +9,7 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <limits>
 
@@ -29,6 +31,23 @@ QString ReadText(const QSettings& settings, QLatin1StringView key, const QString
     if (value.typeId() == QMetaType::QStringList)
         return value.toStringList().join(QLatin1StringView(", "));
     return value.toString();
+}
+
+// A hand-edited file of a few lines; anything larger is no settings file.
+constexpr qint64 SettingsSizeLimit = 64 * 1024;
+
+// Whether bytes hold what settings does. Read under a name of their own: QSettings keeps the values of a
+// file it has written and would not read that file again.
+bool ReadsAs(const QByteArray& bytes, const QSettings& settings, const QString& checkPath)
+{
+    QString error;
+    if (!WriteWholeFile(checkPath, bytes, error))
+        return false;
+    const QSettings check(checkPath, QSettings::IniFormat);
+    const QStringList keys = settings.allKeys();
+    return check.allKeys() == keys && std::all_of(keys.begin(), keys.end(), [&](const QString& key) {
+               return check.value(key) == settings.value(key);
+           });
 }
 
 } // namespace
@@ -101,14 +120,28 @@ void SaveSettings(const TStartupValues& values, const TSettingsWriter& write)
 
 void SaveSettings(const TStartupValues& values, const QString& settingsPath)
 {
-    // The user's configuration folder may not exist yet.
-    QDir().mkpath(QFileInfo(settingsPath).absolutePath());
-    QSettings settings(settingsPath, QSettings::IniFormat);
-    settings.beginGroup(startup::SettingsGroup);
+    // QSettings writes through a buffered QSaveFile, which on a full disk can report a cut file as
+    // written and put it in place of the old one. So it edits a copy in a folder of its own; each save
+    // there is read back whole and compared, and only then written over the settings file, checked.
+    QString error;
+    const std::optional<QByteArray> old = ReadRegularFile(settingsPath, SettingsSizeLimit, error);
+    const QTemporaryDir work;
+    const QString copy = work.filePath(QStringLiteral("edited.ini"));
+    // A file that cannot be read is not replaced; the user's configuration folder may not exist yet.
+    if ((!old && QFileInfo(settingsPath).exists()) || !work.isValid() ||
+        !WriteWholeFile(copy, old.value_or(QByteArray()), error) ||
+        !QDir().mkpath(QFileInfo(settingsPath).absolutePath()))
+        return;
+    QSettings settings(copy, QSettings::IniFormat);
+    int checks = 0;
     // Each write goes to the file at once, so a failure is seen where it happens and stops the rest.
-    SaveSettings(values, [&settings](const QString& key, const QString& value) {
-        settings.setValue(key, value);
+    SaveSettings(values, [&](const QString& key, const QString& value) {
+        settings.setValue(QString(startup::SettingsGroup) + u'/' + key, value);
         settings.sync();
-        return settings.status() == QSettings::NoError;
+        const std::optional<QByteArray> written = ReadRegularFile(copy, SettingsSizeLimit, error);
+        // A damaged old file reads as a format error: it is replaced all the same.
+        return settings.status() != QSettings::AccessError && written &&
+               ReadsAs(*written, settings, work.filePath(QStringLiteral("check-%1.ini").arg(++checks))) &&
+               WriteWholeFile(settingsPath, *written, error);
     });
 }

@@ -94,6 +94,68 @@ private slots:
         QCOMPARE(PlainKeys().front().Entry->Kind, TKeyKind::OwnNumber);
     }
 
+    // The names written out with the device codes they stand for, not taken from the program's table:
+    // get and set share the mapping, so a swapped name would reach the device unnoticed.
+    void everyNameSendsItsCode()
+    {
+        static const QList<std::pair<const char*, const char*>> documented = {
+            {"port1.permission", "9911/1"},
+            {"port2.permission", "9911/2"},
+            {"port3.permission", "9911/3"},
+            {"port4.permission", "9911/4"},
+            {"system.permission", "9912"},
+            {"port1.charge_factor", "99211/1"},
+            {"port2.charge_factor", "99211/2"},
+            {"port3.charge_factor", "99211/3"},
+            {"port4.charge_factor", "99211/4"},
+            {"system.charge_factor", "99212"},
+            {"port1.charges", "992211/1"},
+            {"port2.charges", "992211/2"},
+            {"port3.charges", "992211/3"},
+            {"port4.charges", "992211/4"},
+            {"system.charges", "992212"},
+            {"port1.group_call", "9952/1"},
+            {"port2.group_call", "9952/2"},
+            {"port3.group_call", "9952/3"},
+            {"port4.group_call", "9952/4"},
+            {"port1.dial_tone", "9953/1"},
+            {"port2.dial_tone", "9953/2"},
+            {"port3.dial_tone", "9953/3"},
+            {"port1.call_waiting", "9954/1"},
+            {"port2.call_waiting", "9954/2"},
+            {"port3.call_waiting", "9954/3"},
+            {"lcd.forwarding", "9955/0"},
+            {"lcd.all_msns", "9955/1"},
+            {"lcd.call_list", "9955/2"},
+            {"lcd.charge_sum", "9955/3"},
+            {"lcd.b_channels", "9955/4"},
+            {"lcd.call_display", "9955/5"},
+            {"lcd.b_channels_charges", "9955/6"},
+            {"remote.code_word", "9971"},
+            {"lcd.language", "9972"},
+            {"isdn.variant", "9973"},
+            {"port1.msn", "99911/1"},
+            {"port2.msn", "99911/2"},
+            {"port3.msn", "99911/3"},
+            {"port4.msn", "99911/4"},
+            {"group.msn", "99912"},
+            {"remote.msn", "99913"},
+            {"system.area_code", "99919"},
+            {"forward.4711.external", "995001/4711"},
+            {"forward.4711.external_target", "995002/4711"},
+            {"forward.4711.local", "995031/4711"},
+            {"forward.4711.local_target", "995032/4711"},
+            {"forward.4711.suppress", "99511/4711"},
+        };
+        for (const auto& [name, code] : documented) {
+            const std::optional<TKey> key = ResolveKey(QString::fromLatin1(name));
+            QVERIFY2(key, name);
+            QCOMPARE(key->Code(), QString::fromLatin1(code));
+        }
+        // Nothing named beyond the list.
+        QCOMPARE(PlainKeys().size() + ForwardingKeys("4711").size(), std::size_t(documented.size()));
+    }
+
     void valuesCheckedBeforeSending_data()
     {
         QTest::addColumn<QString>("key");

@@ -33,8 +33,16 @@ private slots:
         QCOMPARE(saved.value("remote.code_word").toString().size(), 4);
 
         QCOMPARE(InProcess(Device() + QStringList{"factory-reset", "--yes"}).Exit, 0);
+        // The device holds its factory settings: no own numbers, no area code, the code word 0000.
+        QTRY_COMPARE(DeviceValue("9971"), QString("0000"));
+        QCOMPARE(DeviceValue("99911/1"), QString());
+        QCOMPARE(DeviceValue("99919"), QString());
+        QCOMPARE(DeviceValue("9911/3"), QString("4"));
         QVERIFY(Program(Device() + QStringList{"backup", Path("reset.json")}).Exit == 0);
-        QVERIFY(Values(Path("reset.json")) != saved);
+        const QJsonObject reset = Values(Path("reset.json"));
+        QCOMPARE(reset.value("port1.msn").toString(), QString());
+        QCOMPARE(reset.value("port3.permission").toString(), QString("4"));
+        QVERIFY(!reset.contains("forward.4711.external_target"));
 
         // The dry run announces exactly what the restore then does, forwarding of the numbers it brings
         // back included, and tells a script that the device has drifted.
@@ -92,8 +100,10 @@ private slots:
         QCOMPARE(run.Exit, 4);
         QVERIFY(run.Out.contains(QRegularExpression("port3\\.permission +refused +2 -> 1")));
         QVERIFY(run.Out.contains("2 changed, 1 refused"));
-        const TRun get = InProcess(Device() + QStringList{"get", "port1.permission", "lcd.call_list"});
-        QCOMPARE(KeyValues(get), QString("port1.permission=1\nlcd.call_list=0\n"));
+        QCOMPARE(Writes(), QStringList({"9911/1=1", "9911/3=1", "9955/2=0"}));
+        QTRY_COMPARE(DeviceValue("9911/1"), QString("1"));
+        QCOMPARE(DeviceValue("9911/3"), QString("2"));
+        QCOMPARE(DeviceValue("9955/2"), QString("0"));
     }
 
     // A line that dies part way: what was done is listed, and running the restore again finishes it.
@@ -116,10 +126,11 @@ private slots:
         const TRun second = InProcess(Device() + QStringList{"restore", file});
         QCOMPARE(second.Exit, 0);
         QVERIFY(second.Out.contains("3 changed, 2 unchanged"));
-        const TRun get = InProcess(Device() + QStringList{"get", "port3.permission", "995001/5551234",
-                                                          "forward.5551234.external_target"});
-        QCOMPARE(KeyValues(get), QString("port3.permission=1\nforward.5551234.external=1\n"
-                                         "forward.5551234.external_target=0301234\n"));
+        QTRY_COMPARE(DeviceValue("9911/3"), QString("1"));
+        const QJsonObject forwarding =
+            DeviceState().value("forwarding").toObject().value("5551234").toObject();
+        QCOMPARE(forwarding.value("exchangeOn").toBool(), true);
+        QCOMPARE(forwarding.value("exchangeTarget").toString(), QString("0301234"));
     }
 
     // Every kind of bad file ends with exit 5 before the device is even opened.
@@ -150,6 +161,11 @@ private slots:
         QCOMPARE(set.Exit, 0);
         QVERIFY(set.Out.contains(QRegularExpression("port2\\.msn +ok +0815")));
         QVERIFY(set.Out.contains(QRegularExpression("remote\\.code_word +ok +\\*\\*\\*\\*")));
+        // The device takes a new code word only when it comes twice.
+        QCOMPARE(Writes(), QStringList({"99911/2=0815", "9911/1=2", "9971=43214321"}));
+        QTRY_COMPARE(DeviceValue("9971"), QString("4321"));
+        QCOMPARE(DeviceValue("99911/2"), QString("0815"));
+        QCOMPARE(DeviceValue("9911/1"), QString("2"));
         const TRun get =
             Program(Device() + QStringList{"get", "99911/2", "port1.permission", "remote.code_word"});
         QCOMPARE(get.Exit, 0);
@@ -169,18 +185,44 @@ private slots:
             refused.Out.contains(QRegularExpression("system\\.area_code +refused +\\S+ \\(wanted 49-30\\)")));
         QVERIFY(refused.Out.contains(QRegularExpression("lcd\\.call_list +ok +0")));
 
-        // Wrong keys and values are refused before anything is sent.
-        const qsizetype received = LinesReceived();
-        for (const QStringList& args :
-             {QStringList{"get", "port9.msn"}, QStringList{"set", "port1.dial_tone=on"},
-              QStringList{"set", "forward.471147114711.external_target=" + QString(20, '1')},
-              QStringList{"set", "port1.msn"}, QStringList{"frobnicate"},
-              QStringList{"get", "forward." + QString(30, '1') + ".local_target"},
-              QStringList{"factory-reset"}})
-            QCOMPARE(Program(Device() + args).Exit, 1);
-        QCOMPARE(LinesReceived(), received);
         QCOMPARE(Program({"--device", Path("no-such-port"), "get", "port1.msn"}).Exit, 2);
         QCOMPARE(Program({"get", "--help"}).Exit, 0);
+    }
+
+    // Wrong keys and values are refused before anything is sent.
+    void badArgumentsSendNothing_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("unknown key") << QStringList{"get", "port9.msn"};
+        QTest::newRow("flag as a word") << QStringList{"set", "port1.dial_tone=on"};
+        QTest::newRow("line too long")
+            << QStringList{"set", "forward.471147114711.external_target=" + QString(20, '1')};
+        QTest::newRow("set without value") << QStringList{"set", "port1.msn"};
+        QTest::newRow("unknown command") << QStringList{"frobnicate"};
+        QTest::newRow("own number too long")
+            << QStringList{"get", "forward." + QString(30, '1') + ".local_target"};
+        QTest::newRow("reset unconfirmed") << QStringList{"factory-reset"};
+    }
+    void badArgumentsSendNothing()
+    {
+        QFETCH(QStringList, args);
+        StartSim();
+        const TRun run = Program(Device() + args);
+        QCOMPARE(run.Exit, 1);
+        QVERIFY(!run.Err.isEmpty());
+        QCOMPARE(LinesReceived(), 0);
+    }
+
+    // A sum the device would not show is not reset: nobody saw what would be lost.
+    void unreadSumIsNotReset()
+    {
+        const QString state = WriteFile("units.json", "{\"units\": [10, 20, 30, 40, 50]}");
+        StartSim({"--state", state, "--fault-refuse", "992211/2"});
+        const TRun reset = InProcess(Device() + QStringList{"--json", "charges", "--reset", "all", "--yes"});
+        QCOMPARE(Writes(), QStringList({"992221/1", "992221/3", "992221/4", "992222"}));
+        QCOMPARE(reset.Exit, 4);
+        QTRY_COMPARE(DeviceState().value("units").toArray(), QJsonArray({0, 20, 0, 0, 0}));
+        QVERIFY(Rows(reset).at(1).toObject().value("note").toString().contains("not reset"));
     }
 
     // Results that must say what the device really did, not what was asked of it.
@@ -193,14 +235,14 @@ private slots:
         QCOMPARE(LinesReceived(), 0);
         const TRun reset = InProcess(Device() + QStringList{"--json", "charges", "--reset", "2", "--yes"});
         QCOMPARE(reset.Exit, 0);
+        // 20 units of port 2 at the factor of 12 Pf the device holds, shown before the reset.
         const QJsonObject port2 = Rows(reset).at(1).toObject();
         QCOMPARE(port2.value("outcome").toString(), QString("reset"));
-        QVERIFY(port2.value("number").toDouble() > 0);
-        QCOMPARE(port2.value("device").toString().replace(',', '.').toDouble(),
-                 port2.value("number").toDouble());
+        QCOMPARE(port2.value("device").toString(), QString("2,40"));
+        QCOMPARE(port2.value("number").toDouble(), 2.4);
         QCOMPARE(Rows(reset).at(2).toObject().value("outcome").toString(), QString("ok"));
-        QCOMPARE(KeyValues(InProcess(Device() + QStringList{"get", "port2.charges"})),
-                 QString("port2.charges=0,00\n"));
+        QCOMPARE(Writes(), QStringList({"992221/2"}));
+        QTRY_COMPARE(DeviceState().value("units").toArray(), QJsonArray({10, 0, 30, 40, 50}));
 
         // Both display items of the pair on: the device keeps one, and the set says so.
         const TRun pair =
@@ -233,42 +275,48 @@ private slots:
                      .value("device"));
     }
 
-    // Every failure says what is wrong and ends with its own exit code, before anything is sent.
+    // Every failure says what is wrong and ends with its own exit code; only a rate the device does not
+    // hear has asked it anything, and nothing reaches a terminal another program holds.
     void failuresSayWhatIsWrong_data()
     {
         QTest::addColumn<QStringList>("args"); // "SIM" stands for the simulator's port
         QTest::addColumn<int>("exit");
         QTest::addColumn<QString>("words");
+        QTest::addColumn<bool>("asks"); // whether the device is asked: only at a rate it does not hear
         QTest::newRow("missing") << QStringList{"--device", "/dev/no-such-port", "get", "port1.msn"} << 2
-                                 << "/dev/no-such-port: no such device";
-        QTest::newRow("folder") << QStringList{"--device", "/dev", "get", "port1.msn"} << 2 << "is a folder";
+                                 << "/dev/no-such-port: no such device" << false;
+        QTest::newRow("folder") << QStringList{"--device", "/dev", "get", "port1.msn"} << 2 << "is a folder"
+                                << false;
         QTest::newRow("plain file") << QStringList{"--device", "/etc/hostname", "get", "port1.msn"} << 2
-                                    << "is a plain file";
+                                    << "is a plain file" << false;
         QTest::newRow("no terminal") << QStringList{"--device", "/dev/null", "get", "port1.msn"} << 2
-                                     << "is not a terminal";
+                                     << "is not a terminal" << false;
         QTest::newRow("in use") << QStringList{"--device", "LOCKED", "get", "port1.msn"} << 2
-                                << QString("in use by PID %1").arg(getpid());
+                                << QString("in use by PID %1").arg(getpid()) << false;
         QTest::newRow("too long") << QStringList{"--device", "SIM", "set",
                                                  "forward.471147114711.external_target=" + QString(20, '1')}
-                                  << 1 << "too long for the device's command line: 47 characters, at most 39";
+                                  << 1 << "too long for the device's command line: 47 characters, at most 39"
+                                  << false;
         QTest::newRow("double quote") << QStringList{"--device", "SIM", "set", "port3.msn=a\"b"} << 1
-                                      << "port3.msn: the value holds a double quote";
-        QTest::newRow("past the list") << QStringList{"--device", "SIM", "set", "port1.permission=7"} << 1
-                                       << "port1.permission: takes an item of its list (0 -, 1 halbamt";
+                                      << "port3.msn: the value holds a double quote" << false;
+        QTest::newRow("past the list")
+            << QStringList{"--device", "SIM", "set", "port1.permission=7"} << 1
+            << "port1.permission: takes an item of its list (0 -, 1 halbamt" << false;
         QTest::newRow("code word of 5") << QStringList{"--device", "SIM", "set", "9971=12345"} << 1
-                                        << "remote.code_word: takes exactly 4 digits";
+                                        << "remote.code_word: takes exactly 4 digits" << false;
         QTest::newRow("wrong rate") << QStringList{"--device", "SIM", "--rate", "9601", "get", "port1.msn"}
-                                    << 1 << "--rate takes a line rate";
+                                    << 1 << "--rate takes a line rate" << false;
         QTest::newRow("silent rate") << QStringList{"--device", "SIM", "--rate", "9600", "get", "port1.msn"}
-                                     << 3 << "no Quorvan answers at 9600 bit/s";
+                                     << 3 << "no Quorvan answers at 9600 bit/s" << true;
         QTest::newRow("reset unconfirmed")
-            << QStringList{"--device", "SIM", "charges", "--reset", "all"} << 1 << "needs --yes";
+            << QStringList{"--device", "SIM", "charges", "--reset", "all"} << 1 << "needs --yes" << false;
     }
     void failuresSayWhatIsWrong()
     {
         QFETCH(QStringList, args);
         QFETCH(int, exit);
         QFETCH(QString, words);
+        QFETCH(bool, asks);
         StartSim();
         // A terminal with the lock a running vexa or vexactl holds on its port.
         const int master = posix_openpt(O_RDWR | O_NOCTTY);
@@ -279,11 +327,16 @@ private slots:
         args.replaceInStrings(QRegularExpression("^SIM$"), m_Sim.Path());
         args.replaceInStrings(QRegularExpression("^LOCKED$"), locked);
         const TRun run = InProcess(args);
+        // Whatever was written to the held terminal waits on its other side.
+        char byte = 0;
+        QVERIFY(::fcntl(master, F_SETFL, O_NONBLOCK) == 0);
+        const ssize_t written = ::read(master, &byte, 1);
         ::close(holder);
         ::close(master);
         QCOMPARE(run.Exit, exit);
         QVERIFY2(run.Err.contains(words), qPrintable(run.Err));
-        QCOMPARE(LinesReceived(), 0);
+        QCOMPARE(written, -1);
+        QCOMPARE(LinesReceived() > 0, asks);
     }
 
     // A port another program holds is waited for with --wait, as long as it says.
@@ -294,7 +347,7 @@ private slots:
         QVERIFY(holder >= 0 && flock(holder, LOCK_EX | LOCK_NB) == 0);
         QProcess process;
         process.setReadChannel(QProcess::StandardError);
-        process.start(QStringLiteral(VEXACTL), Device() + QStringList{"--wait", "60", "get", "port1.msn"});
+        process.start(Vexactl(), Device() + QStringList{"--wait", "60", "get", "port1.msn"});
         QVERIFY(process.waitForReadyRead(30000));
         QVERIFY(process.readAllStandardError().contains(QString("in use by PID %1").arg(getpid()).toUtf8()));
         ::close(holder);
@@ -324,7 +377,7 @@ private slots:
         environment.insert("VEXA_DEVICE", m_Sim.Path());
         process.setProcessEnvironment(environment);
         process.setWorkingDirectory(m_Dir.path());
-        process.start(QStringLiteral(VEXACTL), {"backup", "--", "-odd.json"});
+        process.start(Vexactl(), {"backup", "--", "-odd.json"});
         QCOMPARE(Finished(process).Exit, 0);
         QVERIFY(Values(Path("-odd.json")).contains("port1.msn"));
 
@@ -335,12 +388,12 @@ private slots:
         const QJsonObject saved = QJsonDocument::fromJson(toOutput.Out.toUtf8()).object();
         QCOMPARE(saved.value("values").toObject(), Values(Path("-odd.json")));
         QProcess restore;
-        restore.start(QStringLiteral(VEXACTL), Device() + QStringList{"restore", "-"});
+        restore.start(Vexactl(), Device() + QStringList{"restore", "-"});
         restore.write(toOutput.Out.toUtf8());
         restore.closeWriteChannel();
         QCOMPARE(Finished(restore).Exit, 0);
         QProcess codeWord;
-        codeWord.start(QStringLiteral(VEXACTL), Device() + QStringList{"set", "--code-word-file", "-"});
+        codeWord.start(Vexactl(), Device() + QStringList{"set", "--code-word-file", "-"});
         codeWord.write("8642\n");
         codeWord.closeWriteChannel();
         QCOMPARE(Finished(codeWord).Exit, 0);
@@ -386,8 +439,9 @@ private slots:
         QCOMPARE(InProcess(Device() + QStringList{"factory-reset", "--yes"}).Exit, 0);
         const qsizetype writes = Writes().size();
         QProcess process;
-        process.start(QStringLiteral(VEXACTL), Device() + QStringList{"restore", before});
+        process.start(Vexactl(), Device() + QStringList{"restore", before});
         QTRY_VERIFY_WITH_TIMEOUT(Writes().size() > writes, 60000);
+        QVERIFY(process.processId() > 0); // still running: a signal to 0 would reach the test's group
         ::kill(static_cast<pid_t>(process.processId()), SIGINT);
         const TRun first = Finished(process);
         QCOMPARE(first.Exit, 6);

@@ -1,7 +1,9 @@
 // vexactl diff, the safety backup before a command that changes much, and bringing the newest one back.
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <QTest>
 #include <map>
@@ -133,11 +135,19 @@ private slots:
         QCOMPARE(QFileInfo(SafetyFolder()).permissions() & 0x0077, QFile::Permissions());
         QCOMPARE(Values(safety), Values(before)); // whole, code word included
         QCOMPARE(InProcess(Device() + QStringList{"diff", "--with-code-word", before}).Exit, 1);
+        const TRun changed = InProcess(Device() + QStringList{"diff", "--last"});
+        QCOMPARE(changed.Exit, 1);
+        QVERIFY2(changed.Out.contains(QRegularExpression("^port1\\.msn +changed +4711 -> \"\"$",
+                                                         QRegularExpression::MultilineOption)),
+                 qPrintable(changed.Out));
 
         const TRun restore = InProcess(Device() + QStringList{"restore", "--last"});
         QCOMPARE(restore.Exit, 0);
         QVERIFY(restore.Out.startsWith("restoring " + safety + u'\n'));
         QCOMPARE(InProcess(Device() + QStringList{"diff", "--with-code-word", before}).Exit, 0);
+        QTRY_COMPARE(DeviceValue("99911/1"), QString("4711"));
+        // The newest safety backup is now the restore's own, of the reset device.
+        QCOMPARE(InProcess(Device() + QStringList{"diff", "--last"}).Exit, 1);
 
         // The restore took its own safety backup, of the reset device: it is now the newest.
         const QJsonArray listed =
@@ -149,29 +159,48 @@ private slots:
     }
 
     // Nothing is changed without a safety backup that a restore would take.
-    void failedSafetyBackupStopsTheUpdate_data()
+    void failedSafetyBackupStopsTheChange_data()
     {
+        QTest::addColumn<QStringList>("command"); // "FILE" stands for an image or a backup file
         QTest::addColumn<QStringList>("fault");
         QTest::addColumn<int>("exit");
         QTest::addColumn<QString>("words");
-        QTest::newRow("refused read")
-            << QStringList{"--fault-refuse", "9911/3"} << 4 << "refused to read port3.permission";
-        QTest::newRow("value never taken back")
-            << QStringList{"--fault-long-value", "99919"} << 5 << "system.area_code: takes up to";
-        QTest::newRow("silent") << QStringList{"--fault-silent-on", "10"} << 6 << "could not be taken";
+        const QStringList update = {"update", "--yes", "FILE"};
+        QTest::newRow("update, refused read")
+            << update << QStringList{"--fault-refuse", "9911/3"} << 4 << "refused to read port3.permission";
+        QTest::newRow("update, value never taken back")
+            << update << QStringList{"--fault-long-value", "99919"} << 5 << "system.area_code: takes up to";
+        QTest::newRow("update, silent")
+            << update << QStringList{"--fault-silent-on", "10"} << 6 << "could not be taken";
+        QTest::newRow("factory reset, refused read")
+            << QStringList{"factory-reset", "--yes"} << QStringList{"--fault-refuse", "9911/3"} << 4
+            << "refused to read port3.permission";
+        QTest::newRow("restore, refused read")
+            << QStringList{"restore", "FILE"} << QStringList{"--fault-refuse", "9911/3"} << 4
+            << "refused to read port3.permission";
     }
-    void failedSafetyBackupStopsTheUpdate()
+    void failedSafetyBackupStopsTheChange()
     {
+        QFETCH(QStringList, command);
         QFETCH(QStringList, fault);
         QFETCH(int, exit);
         QFETCH(QString, words);
         StartSim(fault);
-        const QString image = WriteFile("image.bin", QByteArray(3000, 'x'));
-        const TRun update = InProcess(Device() + QStringList{"update", "--yes", image});
-        QCOMPARE(update.Exit, exit);
-        QVERIFY2(update.Err.contains(words), qPrintable(update.Err));
-        QVERIFY(update.Err.contains("--no-backup"));
+        const QString file =
+            command.first() == "update"
+                ? WriteFile("image.bin", QByteArray(3000, 'x'))
+                : WriteFile(
+                      "one.json",
+                      Q("{'format': 'vexactl backup', 'version': 1, 'values': {'lcd.call_list': '0'}}"));
+        command.replaceInStrings(QRegularExpression("^FILE$"), file);
+        const TRun run = InProcess(Device() + command);
+        QCOMPARE(run.Exit, exit);
+        QVERIFY2(run.Err.contains(words), qPrintable(run.Err));
+        QVERIFY(run.Err.contains("--no-backup"));
+        // Only reads reached the device.
+        QCOMPARE(Writes(), QStringList());
         QVERIFY(!Received("ATUPX"));
+        QVERIFY(!Received("AT&HU"));
         QCOMPARE(SafetyBackups(), QStringList());
     }
 
@@ -191,8 +220,66 @@ private slots:
         QCOMPARE(SafetyBackups().size(), 2);
         QVERIFY(!QFileInfo::exists(taken[0]));
         QVERIFY(QFileInfo::exists(taken[1]) && QFileInfo::exists(taken[2]));
+        // The newest was taken of a device that already held the file's values, and still does.
+        const TRun same = InProcess(Device() + QStringList{"diff", "--last"});
+        QCOMPARE(same.Exit, 0);
+        QVERIFY2(same.Out.startsWith("no differences between " + taken[2]), qPrintable(same.Out));
         QCOMPARE(InProcess(Device() + QStringList{"restore", "--no-backup", file}).Exit, 0);
         QCOMPARE(SafetyBackups().size(), 2);
+    }
+
+    // Twenty of a device are kept unless told otherwise; another device's are never pruned.
+    void pruningCountsEachDeviceAlone()
+    {
+        StartSim();
+        const QString file = WriteFile(
+            "one.json", Q("{'format': 'vexactl backup', 'version': 1, 'values': {'lcd.call_list': '0'}}"));
+        const auto restore = [&](const QStringList& options) {
+            const TRun run =
+                InProcess(Device() + QStringList{"--json", "restore"} + options + QStringList{file});
+            return QJsonDocument::fromJson(run.Out.toUtf8()).object().value("safety_backup").toString();
+        };
+        const QString newest = restore({});
+        QVERIFY(QFileInfo::exists(newest));
+        // Older backups of this device, and of another one, each a minute apart.
+        QFile taken(newest);
+        QVERIFY(taken.open(QIODevice::ReadOnly));
+        const QJsonObject backup = QJsonDocument::fromJson(taken.readAll()).object();
+        const QDateTime created =
+            QDateTime::fromString(backup.value("created").toString(), Qt::ISODateWithMs);
+        QVERIFY(created.isValid());
+        const auto older = [&](const QString& name, const QString& port, int minutes) {
+            QJsonObject copy = backup;
+            QJsonObject device = copy.value("device").toObject();
+            device.insert("port", port);
+            copy.insert("device", device);
+            copy.insert("created", created.addSecs(-60 * minutes).toString(Qt::ISODateWithMs));
+            QFile out(SafetyFolder() + u'/' + name);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write(QJsonDocument(copy).toJson());
+        };
+        for (int minutes = 1; minutes <= 20; ++minutes)
+            older(QStringLiteral("this-%1.json").arg(minutes), m_Sim.Path(), minutes);
+        for (int minutes = 1; minutes <= 3; ++minutes)
+            older(QStringLiteral("other-%1.json").arg(minutes), QStringLiteral("/dev/ttyOTHER"), minutes);
+
+        // 22 of this device with the new one: the two oldest go.
+        QVERIFY(QFileInfo::exists(restore({})));
+        QStringList expected = {newest.section(u'/', -1)};
+        for (int minutes = 1; minutes <= 18; ++minutes)
+            expected << QStringLiteral("this-%1.json").arg(minutes);
+        expected << "other-1.json"
+                 << "other-2.json"
+                 << "other-3.json";
+        QStringList kept = SafetyBackups();
+        for (const QString& name : expected)
+            QVERIFY2(kept.removeOne(name), qPrintable(name));
+        QCOMPARE(kept.size(), 1); // the one just taken
+
+        const QString last = restore({"--keep-backups", "2"});
+        QCOMPARE(SafetyBackups().size(), 2 + 3);
+        QVERIFY(QFileInfo::exists(last) &&
+                QFileInfo::exists(newest.section(u'/', 0, -2) + u'/' + kept.first()));
     }
 };
 

@@ -88,6 +88,7 @@ private:
     {
         QFile::remove(Path("sim.log"));
         QFile::remove(Path("state.json"));
+        QFile::remove(Path("received.bin"));
         QFile state(Path("state.json"));
         if (waitingLoader && (!state.open(QIODevice::WriteOnly) ||
                               state.write(R"({"loaderWaiting": true, "returnRate": 230400})") < 0))
@@ -98,8 +99,15 @@ private:
         return m_Sim.Start(QStringList{"--rate", "230400", "--calls-per-minute", "0", "--restart-ms", "300",
                                        "--nak-interval-ms", "100", "--loader-timeout-ms", "4000",
                                        "--frame-timeout-ms", "150", "--state", Path("state.json"), "--log",
-                                       Path("sim.log")} +
+                                       Path("sim.log"), "--image", Path("received.bin")} +
                            switches);
+    }
+
+    // The last image the device took whole, as it received it; empty when it took none.
+    QByteArray Received() const
+    {
+        QFile image(Path("received.bin"));
+        return image.open(QIODevice::ReadOnly) ? image.readAll() : QByteArray();
     }
 
     TRun Ctl(const QStringList& args)
@@ -173,40 +181,49 @@ private slots:
         QTest::addColumn<QStringList>("words"); // what the first run says
         QTest::addColumn<int>("transfers");     // reaching the loader in the first run
         QTest::addColumn<int>("again");         // exit of the same command run again; -1: not run
+        QTest::addColumn<bool>("taken");        // the device took the whole image in the first run
 
         const QString finish = QStringLiteral("update --yes ");
         QTest::newRow("good image") << QStringList() << false << int(GoodImage) << 0
-                                    << QStringList{"transfer 100%", "firmware now:    Test 3.00"} << 1 << -1;
-        QTest::newRow("2 MiB and one byte") << QStringList() << false << int(TooLarge) << 5
-                                            << QStringList{"larger than 2097152 bytes", "nothing"} << 0 << -1;
+                                    << QStringList{"transfer 100%", "firmware now:    Test 3.00"} << 1 << -1
+                                    << true;
+        QTest::newRow("2 MiB and one byte")
+            << QStringList() << false << int(TooLarge) << 5
+            << QStringList{"larger than 2097152 bytes", "nothing"} << 0 << -1 << false;
         QTest::newRow("empty file") << QStringList() << false << int(EmptyImage) << 5
-                                    << QStringList{"empty", "nothing was sent"} << 0 << -1;
+                                    << QStringList{"empty", "nothing was sent"} << 0 << -1 << false;
         QTest::newRow("FIFO") << QStringList() << false << int(Fifo) << 5
-                              << QStringList{"not a regular file", "nothing was sent"} << 0 << -1;
+                              << QStringList{"not a regular file", "nothing was sent"} << 0 << -1 << false;
         QTest::newRow("vanished file")
             << QStringList{"--fault-late", "2:1000"} << false << int(VanishedImage) << 5
-            << QStringList{"no such file", "the device is unchanged"} << 0 << -1;
+            << QStringList{"no such file", "the device is unchanged"} << 0 << -1 << false;
         QTest::newRow("declined by the device")
             << QStringList{"--fault-upload-locked"} << false << int(GoodImage) << 4
-            << QStringList{"declined", "the device is unchanged"} << 0 << -1;
+            << QStringList{"declined", "the device is unchanged"} << 0 << -1 << false;
         QTest::newRow("broken, then finished by the same command")
             << QStringList{"--fault-stop-after-block", "1"} << false << int(GoodImage) << 6
-            << QStringList{"stopped after 1 of 3 blocks", "loader waits", finish} << 1 << 0;
+            << QStringList{"stopped after 1 of 3 blocks", "loader waits", finish} << 1 << 0 << false;
         QTest::newRow("end never acknowledged")
             << QStringList{"--fault-eot", "none"} << false << int(GoodImage) << 6
-            << QStringList{"never acknowledged the end", "firmware Test 3.00", finish} << 1 << -1;
+            << QStringList{"never acknowledged the end", "firmware Test 3.00", finish} << 1 << -1 << true;
         QTest::newRow("waiting loader, good image")
             << QStringList() << true << int(GoodImage) << 0
             << QStringList{"transfer 100%", "finished the broken-off update", "firmware now:    Test 3.00"}
-            << 1 << -1;
-        QTest::newRow("waiting loader, bad image") << QStringList() << true << int(EmptyImage) << 5
-                                                   << QStringList{"empty", "nothing was sent"} << 0 << -1;
+            << 1 << -1 << true;
+        QTest::newRow("waiting loader, bad image")
+            << QStringList() << true << int(EmptyImage) << 5 << QStringList{"empty", "nothing was sent"} << 0
+            << -1 << false;
         QTest::newRow("waiting loader, broken again")
             << QStringList{"--fault-stop-after-block", "1"} << true << int(GoodImage) << 6
-            << QStringList{"stopped after 1 of 3 blocks", "loader waits", finish} << 1 << 0;
+            << QStringList{"stopped after 1 of 3 blocks", "loader waits", finish} << 1 << 0 << false;
         QTest::newRow("device at 600 bit/s")
             << QStringList{"--rate", "600"} << false << int(GoodImage) << 0
-            << QStringList{"rate raised from 600 to 38400 bit/s", "firmware now:    Test 3.00"} << 1 << -1;
+            << QStringList{"rate raised from 600 to 38400 bit/s", "firmware now:    Test 3.00"} << 1 << -1
+            << true;
+        // Command lines 1 to 3 are the search's "AT" and the identification; the 4th asks for the rate.
+        QTest::newRow("rate not raised")
+            << QStringList{"--rate", "600", "--fault-silent-on", "4"} << false << int(GoodImage) << 4
+            << QStringList{"did not take that rate from 600 bit/s", "nothing was sent"} << 0 << -1 << false;
     }
 
     void update()
@@ -218,10 +235,16 @@ private slots:
         QFETCH(QStringList, words);
         QFETCH(int, transfers);
         QFETCH(int, again);
+        QFETCH(bool, taken);
 
         QVERIFY(StartSim(waiting, sim));
         const QString file = MakeImage(image == VanishedImage ? GoodImage : TImage(image));
         QVERIFY(!file.isEmpty());
+        QFile source(file);
+        // The image as the device must receive it: the file's bytes, then zeros to whole blocks.
+        const QByteArray sent = image == GoodImage && source.open(QIODevice::ReadOnly)
+                                    ? source.readAll().leftJustified(3 * 1024, '\0')
+                                    : QByteArray();
 
         QElapsedTimer clock;
         clock.start();
@@ -231,6 +254,7 @@ private slots:
         for (const QString& word : words)
             QVERIFY2(run.Text.contains(word), qPrintable(word + QStringLiteral(" not in: ") + run.Text));
         QCOMPARE(Transfers(), transfers);
+        QCOMPARE(Received(), taken ? sent : QByteArray());
         if (image != GoodImage && image != VanishedImage)
             QVERIFY(!Log().contains(" < ")); // refused before the port was opened
 
@@ -245,6 +269,7 @@ private slots:
             QVERIFY2(second.Exit == again, qPrintable(second.Text));
             QVERIFY(second.Text.contains("firmware now:    Test 3.00"));
             QCOMPARE(Transfers(), transfers + 1);
+            QCOMPARE(Received(), sent);
         }
     }
 };

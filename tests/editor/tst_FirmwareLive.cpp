@@ -99,9 +99,16 @@ private slots:
         const QStringList commands = live.CommandsSince(before);
         QCOMPARE(commands.first(), QStringLiteral("ATUPX"));
         // The version is the last bound control; the marker follows it (then the rebuilt rows' reads).
+        const qsizetype reread = commands.indexOf(QStringLiteral("ATI4"));
         const qsizetype version = commands.indexOf(QStringLiteral("ATI0"));
-        QVERIFY(version > commands.indexOf(QStringLiteral("AT&F")));
+        QVERIFY2(version > reread && reread > 0, qPrintable(commands.join(" | ").right(3000)));
         QCOMPARE(commands.at(version + 1), QStringLiteral("AT"));
+        // The same reads as at start, on the same settings, the marker between: nothing written back.
+        QStringList again = commands.mid(reread);
+        again.removeAt(version - reread + 1);
+        const QStringList atStart = live.Commands().mid(0, before);
+        QCOMPARE(again, atStart.mid(atStart.indexOf(QStringLiteral("ATI4"))));
+        QVERIFY2(NotReads(again).isEmpty(), qPrintable(NotReads(again).join(" | ")));
 
         // The bar's story: ten blocks of the transfer on the firmware page, the restart, then idle.
         QVERIFY(!steps.isEmpty());
@@ -145,34 +152,40 @@ private slots:
         QVERIFY(live.WaitFilled());
         const QString empty = WriteFile(dir, "empty.bin", {});
         const QString large = WriteFile(dir, "large.bin", QByteArray(2097153, '\1'));
-        const QString unreadable = WriteFile(dir, "locked.bin", "x");
-        QFile::setPermissions(unreadable, QFileDevice::WriteOwner);
+        // A file that even root cannot open: a link that points at itself.
+        const QString unreadable = dir.filePath("loop.bin");
+        QVERIFY(QFile::link(unreadable, unreadable));
 
         struct TCase
         {
+            const char* Name;
             const char* Button;
             QList<TButton> Answers;
             std::optional<QString> File;
             QString Error; // the start of the error box's text; empty when none
         };
-        QList<TCase> cases = {
-            {"Button_Reset", {TButton::Cancel}, {}, {}},
-            {"Button_Reset", {TButton::Ok, TButton::No}, {}, {}},
-            {"Button_FirmUpload", {TButton::Cancel}, {}, {}},
-            {"Button_FirmUpload", {TButton::Ok}, std::nullopt, {}},
-            {"Button_FirmUpload",
+        const QList<TCase> cases = {
+            {"reset cancelled", "Button_Reset", {TButton::Cancel}, {}, {}},
+            {"reset not confirmed", "Button_Reset", {TButton::Ok, TButton::No}, {}, {}},
+            {"update cancelled", "Button_FirmUpload", {TButton::Cancel}, {}, {}},
+            {"no file chosen", "Button_FirmUpload", {TButton::Ok}, std::nullopt, {}},
+            {"missing file",
+             "Button_FirmUpload",
              {TButton::Ok, TButton::Ok},
              dir.filePath("missing.bin"),
              "Firmware-Datei nicht gefunden"},
-            {"Button_FirmUpload", {TButton::Ok, TButton::Ok}, empty, "Firmware-Datei ist leer"},
-            {"Button_FirmUpload",
+            {"empty file", "Button_FirmUpload", {TButton::Ok, TButton::Ok}, empty, "Firmware-Datei ist leer"},
+            {"file too large",
+             "Button_FirmUpload",
              {TButton::Ok, TButton::Ok},
              large,
              "Firmware-Datei ist größer als 2097152 Bytes"},
+            {"unreadable file",
+             "Button_FirmUpload",
+             {TButton::Ok, TButton::Ok},
+             unreadable,
+             "Firmware-Datei nicht lesbar"},
         };
-        if (!QFile(unreadable).open(QIODevice::ReadOnly)) // root reads any file
-            cases.append(
-                {"Button_FirmUpload", {TButton::Ok, TButton::Ok}, unreadable, "Firmware-Datei nicht lesbar"});
         const qsizetype before = live.Commands().size();
         for (const TCase& c : cases) {
             for (TButton answer : c.Answers)
@@ -181,14 +194,13 @@ private slots:
                 live.Dialogs.QueueFile(c.File);
             const qsizetype asked = live.Dialogs.Asked().size();
             live.Get<QPushButton>(c.Button)->click();
-            QVERIFY2(live.Get<QPushButton>("Button_FirmUpload")->isEnabled(), c.Button);
-            QVERIFY(live.Get<QPushButton>("Button_Reset")->isEnabled());
+            QVERIFY2(live.Get<QPushButton>("Button_FirmUpload")->isEnabled(), c.Name);
+            QVERIFY2(live.Get<QPushButton>("Button_Reset")->isEnabled(), c.Name);
             const TScriptedDialogs::TAsked last = live.Dialogs.Asked().last();
-            QCOMPARE(live.Dialogs.Asked().size(), asked + c.Answers.size());
+            QVERIFY2(live.Dialogs.Asked().size() == asked + c.Answers.size(), c.Name);
             if (!c.Error.isEmpty()) {
-                QCOMPARE(last.Kind, TBoxKind::Error);
-                QCOMPARE(last.Buttons, TButtonSet::Ok);
-                QVERIFY2(last.Text.startsWith(c.Error), qPrintable(last.Text));
+                QVERIFY2(last.Kind == TBoxKind::Error && last.Buttons == TButtonSet::Ok, c.Name);
+                QVERIFY2(last.Text.startsWith(c.Error), qPrintable(c.Name + (": " + last.Text)));
             }
         }
         QCOMPARE(live.SettledCommandsSince(before), QStringList());
@@ -210,9 +222,20 @@ private slots:
         const qsizetype before = live.Commands().size();
         live.Get<QPushButton>("Button_Reset")->click();
         QVERIFY(QTest::qWaitFor([&] { return Idle(live); }, 30000));
-        QCOMPARE(live.CommandsSince(before).first(), QStringLiteral("AT&HU"));
+        // The restart's "AT", then every control read again as at start, then the marker: nothing written
+        // back. The device holds its factory settings: no MSN, so no row is read.
+        const QStringList atStart = live.Commands().mid(0, before);
+        const qsizetype model = atStart.indexOf(QStringLiteral("ATI4"));
+        const QStringList reads = atStart.mid(model, atStart.indexOf(QStringLiteral("ATI0")) - model + 1);
+        QStringList afterReset = live.CommandsSince(before);
+        QCOMPARE(afterReset.takeFirst(), QStringLiteral("AT&HU"));
+        while (!afterReset.isEmpty() && afterReset.first() == QStringLiteral("AT"))
+            afterReset.removeFirst();
+        QVERIFY2(NotReads(afterReset).isEmpty(), qPrintable(NotReads(afterReset).join(" | ")));
+        QCOMPARE(afterReset, reads + QStringList{QStringLiteral("AT")});
         QCOMPARE(live.Get<QComboBox>("Combo_BaudRate")->currentText(), QStringLiteral("9600"));
-        QVERIFY(live.Get<QLineEdit>("Edit_Port1_isMSN")->text() != QStringLiteral("1234"));
+        QCOMPARE(live.Get<QLineEdit>("Edit_Port1_isMSN")->text(), QString());
+        QCOMPARE(live.Get<QLineEdit>("Edit_Vorwahl")->text(), QString());
         QCOMPARE(live.Dialogs.Asked().at(1).Kind, TBoxKind::Warning);
         QCOMPARE(live.Dialogs.Asked().at(1).Text,
                  QStringLiteral("Wirklich alle Konfigurationsdaten löschen?"));

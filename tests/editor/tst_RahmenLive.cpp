@@ -61,8 +61,7 @@ private slots:
                  QStringList({Read("995002/" + msn), Read("995001/" + msn), Read("995032/" + msn),
                               Read("995031/" + msn), Read("99511/" + msn)}));
         // Answers shown are never written back.
-        for (const QString& command : commands)
-            QVERIFY2(!command.contains(u'='), qPrintable(command));
+        QVERIFY2(NotReads(commands).isEmpty(), qPrintable(NotReads(commands).join(" | ")));
 
         QCOMPARE(live.Get<QTabWidget>("Notebook_Vexa")->currentWidget()->objectName(),
                  QStringLiteral("Page_Setup"));
@@ -96,11 +95,10 @@ private slots:
         QCOMPARE(field->text(), QStringLiteral("5550"));
         QVERIFY(field->palette().color(QPalette::Text) != Red);
         QCOMPARE(row->text(), QStringLiteral("5550"));
-        const QStringList sent = live.CommandsSince(before);
-        QCOMPARE(sent.first(), Write("99911/2=5550"));
-        QVERIFY(sent.contains(Read("995002/5550")));
-        QVERIFY(sent.contains(Read("99511/5550")));
-        QVERIFY(!sent.contains(Read("995002/" + oldMsn)));
+        // The new number's row is read, nothing is written back, the old number's row is not read.
+        QCOMPARE(live.SettledCommandsSince(before),
+                 QStringList({Write("99911/2=5550"), Read("995002/5550"), Read("995001/5550"),
+                              Read("995032/5550"), Read("995031/5550"), Read("99511/5550")}));
     }
 
     void refusedMsnLeavesItsRowAsItWas()
@@ -153,6 +151,32 @@ private slots:
         live.Leave(field);
         QCOMPARE(live.SettledCommandsSince(before), QStringList({Write("99919=" + confirmed + "7")}));
         QCOMPARE(field->text(), confirmed + "7");
+    }
+
+    // The device takes a new code word only when it comes twice; one it refuses is read back.
+    void codeWordIsWrittenTwice()
+    {
+        TLive live;
+        QVERIFY(live.Start());
+        QVERIFY(live.WaitFilled());
+        auto* field = live.Get<QLineEdit>("Edit_Codewort");
+        const auto type = [&](const QString& text) {
+            const qsizetype before = live.Commands().size();
+            field->setFocus();
+            field->selectAll();
+            QTest::keyClicks(field, text);
+            live.Leave(field);
+            // Enabled once the device confirmed the code word, or once its refusal was read back.
+            if (!QTest::qWaitFor([&] { return field->isEnabled(); }, 10000))
+                return QStringList{QStringLiteral("(the field stayed disabled)")};
+            return live.SettledCommandsSince(before);
+        };
+        QCOMPARE(type(QStringLiteral("4321")), QStringList({Write("9971=43214321")}));
+        QCOMPARE(field->text(), QStringLiteral("4321"));
+
+        QCOMPARE(type(QStringLiteral("123")), QStringList({Write("9971=123123"), Read("9971")}));
+        QCOMPARE(field->text(), QStringLiteral("4321"));
+        QVERIFY(field->palette().color(QPalette::Text) != Red);
     }
 
     void silenceAsksTheUser_data()
@@ -264,9 +288,15 @@ private slots:
         QCOMPARE(rates->currentText(), QStringLiteral("57600"));
         QCOMPARE(live.CommandsSince(before), QStringList({"AT&HX57600", "AT"}));
 
+        // The device still answers at the new rate: the sums are read again and shown.
+        auto* sum = live.Get<QPushButton>("Button_AnlageSumme");
+        sum->setText(QString());
         before = live.Commands().size();
-        live.Get<QPushButton>("Button_AnlageSumme")->click(); // the device still answers
-        QVERIFY(live.WaitForCommand(Read("992211/4")));
+        sum->click();
+        QCOMPARE(live.SettledCommandsSince(before),
+                 QStringList({Read("992212"), Read("992211/1"), Read("992211/2"), Read("992211/3"),
+                              Read("992211/4")}));
+        QVERIFY2(sum->text().endsWith(QStringLiteral(" Pf")), qPrintable(sum->text()));
     }
 
     void lcdPairIsReadAgainAfterASwitchOn()

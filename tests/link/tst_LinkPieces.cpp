@@ -10,6 +10,7 @@
 #include "link/LineAssembler.h"
 #include "link/LinkMessages.h"
 #include "link/LinkTiming.h"
+#include "link/ParamTable.h"
 #include "link/RateRange.h"
 #include "link/RequestText.h"
 #include "link/TraceFile.h"
@@ -380,6 +381,85 @@ private slots:
         QCOMPARE(CheckImage(path.toStdString()), std::optional<TImageFault>(ImageLocked));
         const auto locked = LoadImage(path.toStdString());
         QVERIFY(std::holds_alternative<TImageFault>(locked) && std::get<TImageFault>(locked) == ImageLocked);
+    }
+
+    // The device's own codes, written out from its documentation rather than from the program's table:
+    // reads and writes share one mapping, so a swapped code would otherwise reach the wire unnoticed.
+    void deviceCodes()
+    {
+        struct TDocumented
+        {
+            int32_t Tag;
+            std::string_view Code;
+            std::string_view AltCode;
+        };
+        static constexpr TDocumented documented[] = {
+            {1000, "9911/1", ""},
+            {1001, "9911/2", ""},
+            {1002, "9911/3", ""},
+            {1003, "9911/4", ""},
+            {1004, "9912", ""},
+            {1005, "99211/1", ""},
+            {1006, "99211/2", ""},
+            {1007, "99211/3", ""},
+            {1008, "99211/4", ""},
+            {1009, "99212", ""},
+            {1010, "992211/1", "992221/1"},
+            {1011, "992211/2", "992221/2"},
+            {1012, "992211/3", "992221/3"},
+            {1013, "992211/4", "992221/4"},
+            {1014, "992212", "992222"},
+            {1015, "9952/1", ""},
+            {1016, "9952/2", ""},
+            {1017, "9952/3", ""},
+            {1018, "9952/4", ""},
+            {1019, "9953/1", ""},
+            {1020, "9953/2", ""},
+            {1021, "9953/3", ""},
+            {1022, "", ""},
+            {1023, "9954/1", ""},
+            {1024, "9954/2", ""},
+            {1025, "9954/3", ""},
+            {1026, "9955/0", ""},
+            {1027, "9955/1", ""},
+            {1028, "9955/2", ""},
+            {1029, "9955/3", ""},
+            {1030, "9955/4", ""},
+            {1031, "9955/5", ""},
+            {1032, "9955/6", ""},
+            {1033, "9971", ""},
+            {1034, "9972", ""},
+            {1035, "9973", ""},
+            {1036, "99911/1", "99901/1"},
+            {1037, "99911/2", "99901/2"},
+            {1038, "99911/3", "99901/3"},
+            {1039, "99911/4", "99901/4"},
+            {1040, "99912", "99902"},
+            {1041, "99913", "99903"},
+            {1042, "99919", ""},
+            {1043, "", ""},
+            {1044, "", ""},
+            {1045, "", ""},
+            {1046, "", ""},
+            {1047, "", ""},
+            {1048, "", ""},
+            {1049, "", ""},
+            {1050, "995001/", "995000/"},
+            {1051, "995002/", ""},
+            {1052, "995031/", "995030/"},
+            {1053, "995032/", ""},
+            {1054, "", "99509"},
+            {1055, "99511/", "99510/"},
+        };
+        QCOMPARE(std::size(documented), ParamTable.size());
+        for (const TDocumented& d : documented) {
+            const TParamEntry& entry = ParamTable.at(static_cast<std::size_t>(d.Tag - FirstParamTag));
+            QVERIFY2(entry.Code == d.Code, qPrintable(QString::number(d.Tag)));
+            QVERIFY2(entry.AltCode == d.AltCode, qPrintable(QString::number(d.Tag)));
+        }
+        const std::array<std::string_view, 11> commands = {
+            "ATI0", "ATI3", "ATI4", "AT&HB", "AT&HD", "AT&HP\"", "AT&HU", "AT&HX", "AT&F", "ATUPX", "AT"};
+        QVERIFY(CommandTable == commands);
     }
 
     void realTimings()

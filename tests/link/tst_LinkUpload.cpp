@@ -470,9 +470,10 @@ private slots:
     void lrzszReceivesTheImage()
     {
         QFETCH(int, size);
-        if (QStandardPaths::findExecutable("rx").isEmpty() ||
-            QStandardPaths::findExecutable("socat").isEmpty())
-            QSKIP("rx (Debian package lrzsz) or socat is not installed");
+        QVERIFY2(!QStandardPaths::findExecutable("rx").isEmpty(),
+                 "rx is missing: tools/install-deps installs lrzsz");
+        QVERIFY2(!QStandardPaths::findExecutable("socat").isEmpty(),
+                 "socat is missing: tools/install-deps installs it");
         QTemporaryDir dir;
         const QByteArray content = TestImage(size);
         QFile file(dir.filePath("image.bin"));

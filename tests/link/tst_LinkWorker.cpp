@@ -528,18 +528,30 @@ private slots:
                  QFile::Permissions());
     }
 
-    void traceFileRefusesASymbolicLink()
+    // A trace file that cannot be written switches tracing off, and the link works on without it.
+    void unusableTraceFileSwitchesTracingOff_data()
     {
+        QTest::addColumn<bool>("symbolicLink"); // in the file's place; else the file's folder is not there
+        QTest::newRow("symbolic link") << true;
+        QTest::newRow("no folder") << false;
+    }
+    void unusableTraceFileSwitchesTracingOff()
+    {
+        QFETCH(bool, symbolicLink);
         QTemporaryDir dir;
         const QString target = dir.filePath("elsewhere");
-        QVERIFY(QFile::link(target, dir.filePath("Vexa.TRC")));
+        QString path = QStringLiteral("/nonexistent-dir/Vexa.TRC");
+        if (symbolicLink) {
+            path = dir.filePath("Vexa.TRC");
+            QVERIFY(QFile::link(target, path));
+        }
         TPeer peer([](const std::string& line, uint32_t rate) { return OkAt(line, rate, 230400); });
         std::atomic<bool> trace = true;
         TRecordingSink sink;
         TLinkConfig config;
         config.DevicePath = peer.SlavePath();
         config.TraceEnabled = &trace;
-        config.TracePath = dir.filePath("Vexa.TRC").toStdString();
+        config.TracePath = path.toStdString();
         config.Timing = ShortTiming();
         auto link = TVexaComm::Create(config, sink);
         QVERIFY(link);
@@ -563,23 +575,6 @@ private slots:
         QVERIFY(std::chrono::steady_clock::now() - start < 20 * ShortTiming().WriteTimeout);
         ::close(slave);
         ::close(master);
-    }
-
-    void traceFailureSwitchesTracingOff()
-    {
-        TPeer peer([](const std::string& line, uint32_t rate) { return OkAt(line, rate, 230400); });
-        std::atomic<bool> trace = true;
-        TRecordingSink sink;
-        TLinkConfig config;
-        config.DevicePath = peer.SlavePath();
-        config.TraceEnabled = &trace;
-        config.TracePath = "/nonexistent-dir/Vexa.TRC";
-        config.Timing = ShortTiming();
-        auto link = TVexaComm::Create(config, sink);
-        QVERIFY(link);
-        link->Resume();
-        QVERIFY(sink.WaitFor(WM_LAMP, 0));
-        QVERIFY(!trace);
     }
 
     void portErrors()

@@ -18,35 +18,40 @@ private slots:
         QVERIFY(!SendableSize(PaddedSize(2097153)));
     }
 
+    // Each block is 1023 bytes of fill and a last byte of its own: 1024 equal bytes would always sum to 0.
+    // The checksum is 1023 x fill + last, mod 256.
     void frames_data()
     {
         QTest::addColumn<uint32_t>("block");
         QTest::addColumn<char>("fill");
+        QTest::addColumn<char>("last");
         QTest::addColumn<int>("number");
         QTest::addColumn<int>("complement");
         QTest::addColumn<int>("checksum");
-        QTest::newRow("first") << 1u << '\x01' << 0x01 << 0xFE << 0x00; // 1024 x 1
-        QTest::newRow("all 0xFF sum to 0") << 2u << '\xFF' << 0x02 << 0xFD << 0x00;
-        QTest::newRow("255") << 255u << '\x03' << 0xFF << 0x00 << 0x00;
-        QTest::newRow("256 wraps") << 256u << '\x00' << 0x00 << 0xFF << 0x00;
-        QTest::newRow("257") << 257u << '\x81' << 0x01 << 0xFE << 0x00; // 1024 x 0x81 = 0x20400
+        QTest::newRow("first") << 1u << '\x01' << '\x11' << 0x01 << 0xFE << 0x10;        // 0x3FF + 0x11
+        QTest::newRow("0xFF carries") << 2u << '\xFF' << '\x00' << 0x02 << 0xFD << 0x01; // 0x3FB01
+        QTest::newRow("255") << 255u << '\x03' << '\x80' << 0xFF << 0x00 << 0x7D;        // 0xBFD + 0x80
+        QTest::newRow("256 wraps") << 256u << '\x00' << '\xA5' << 0x00 << 0xFF << 0xA5;
+        QTest::newRow("257") << 257u << '\x81' << '\x01' << 0x01 << 0xFE << 0x80; // 0x2037F + 0x01
     }
 
     void frames()
     {
         QFETCH(uint32_t, block);
         QFETCH(char, fill);
+        QFETCH(char, last);
         QFETCH(int, number);
         QFETCH(int, complement);
         QFETCH(int, checksum);
         std::string image(257 * BlockSize, '\x55');
-        std::fill_n(image.begin() + (block - 1) * BlockSize, BlockSize, fill);
+        std::fill_n(image.begin() + (block - 1) * BlockSize, BlockSize - 1, fill);
+        image[block * BlockSize - 1] = last;
         const std::string frame = BlockFrame(image, block);
         QCOMPARE(frame.size(), BlockFrameSize);
         QCOMPARE(frame[0], Stx);
         QCOMPARE(static_cast<uint8_t>(frame[1]), number);
         QCOMPARE(static_cast<uint8_t>(frame[2]), complement);
-        QCOMPARE(frame.substr(3, BlockSize), std::string(BlockSize, fill));
+        QCOMPARE(frame.substr(3, BlockSize), std::string(BlockSize - 1, fill) + last);
         QCOMPARE(static_cast<uint8_t>(frame.back()), checksum);
     }
 

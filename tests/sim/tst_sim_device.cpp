@@ -43,13 +43,14 @@ std::unique_ptr<TSimDevice> Make(TSimFaults faults = {}, uint32_t rate = 9600, T
     return std::make_unique<TSimDevice>(std::move(state), rate, Timing, std::move(faults), TChargeSim(0, 1));
 }
 
-// All bytes sent since the last call, a pause shown as {+ms}; every chunk must have gone out at `rate`.
+// All bytes sent since the last call, a pause shown as {+ms}; a chunk that went out at another rate than
+// `rate` is marked {at rate}, so the comparison with the expected bytes fails.
 std::string Out(TSimDevice& d, uint32_t rate)
 {
     std::string all;
     for (const TOutChunk& c : d.TakeOutput()) {
         if (c.Rate != rate)
-            qWarning("chunk at %u, expected %u", c.Rate, rate);
+            all += "{at " + std::to_string(c.Rate) + "}";
         if (c.DelayMs > 0)
             all += "{+" + std::to_string(c.DelayMs) + "}";
         all += c.Bytes;

@@ -32,8 +32,7 @@ void TestSimLrzsz::upload()
     QFETCH(int, size);
     QFETCH(int, sent);
     const QString sx = QStandardPaths::findExecutable("sx");
-    if (sx.isEmpty())
-        QSKIP("sx (Debian package lrzsz) is not installed");
+    QVERIFY2(!sx.isEmpty(), "sx is missing: tools/install-deps installs lrzsz");
 
     QTemporaryDir dir;
     QByteArray content(size, '\0');

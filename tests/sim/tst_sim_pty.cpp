@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
+#include <csignal>
 #include <termios.h>
 #include <thread>
 
@@ -17,6 +18,7 @@ private slots:
     void answersOnlyAtItsRate();
     void readAtAWrongRateIsAnyBytes();
     void survivesReopenAndEndsOnSignal();
+    void anEndedSimulatorIsNotSignalled();
     void waitingLoaderOutlivesTheSimulator();
     void pausesHoldTheRestBack();
     void lineFaults_data();
@@ -117,6 +119,16 @@ void TestSimPty::survivesReopenAndEndsOnSignal()
     QVERIFY2(used < 30, qPrintable(QString::number(used)));
     QCOMPARE(sim.Stop(), 0);
     QVERIFY(!QFileInfo::exists(link) && !QFileInfo(link).isSymLink());
+}
+
+// A simulator that crashed has no process id left: stopping it must not signal the test's own group.
+void TestSimPty::anEndedSimulatorIsNotSignalled()
+{
+    TSimProcess sim;
+    QVERIFY(sim.Start({}));
+    QVERIFY(sim.Signal(SIGKILL));
+    QTRY_VERIFY(!sim.Signal(0));
+    QCOMPARE(sim.Stop(), -1);
 }
 
 void TestSimPty::waitingLoaderOutlivesTheSimulator()

@@ -88,7 +88,7 @@ private slots:
         };
         while (done < DoneBeforeDeath)
             QVERIFY2(take(WM_REQUESTDONE), why.c_str());
-        ::kill(static_cast<pid_t>(sim->Pid()), SIGKILL);
+        QVERIFY(sim->Signal(SIGKILL));
         sim.reset();
         // Its name goes with it, as a pulled adapter's: a Retry that opened it could meet another
         // test's terminal, as the number of a closed pseudo-terminal is soon given again.

@@ -7,7 +7,11 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
+#include <grp.h>
 #include <limits>
+#include <pwd.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -23,6 +27,31 @@ void WriteAll(const QString& path, const QByteArray& bytes)
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(bytes);
+}
+
+// Runs check in a child process without root's privileges (as nobody when the test runs as root), where
+// root, who reads and writes anything, would hide what a user meets. The child works in a folder of its
+// own, as the test's folder is the test's user's.
+bool Unprivileged(const std::function<bool(const QString& folder)>& check)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::geteuid() == 0) {
+            const passwd* nobody = ::getpwnam("nobody");
+            if (!nobody || ::setgroups(0, nullptr) != 0 || ::setgid(nobody->pw_gid) != 0 ||
+                ::setuid(nobody->pw_uid) != 0)
+                ::_exit(2);
+        }
+        bool passed = false;
+        {
+            QTemporaryDir dir;
+            passed = dir.isValid() && check(dir.path());
+        }
+        ::_exit(passed ? 0 : 1);
+    }
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+           WEXITSTATUS(status) == 0;
 }
 
 } // namespace
@@ -314,14 +343,20 @@ void TSettingsFileTest::unreadable()
     QFETCH(bool, folder);
     if (folder) {
         QVERIFY(QDir().mkdir(m_Ini));
-    } else {
-        if (geteuid() == 0)
-            QSKIP("root reads any file");
-        WriteAll(m_Ini, "[VEXA]\nPORT=COM4\n");
-        QVERIFY(QFile::setPermissions(m_Ini, QFile::WriteOwner));
+        TStartupValues values;
+        QVERIFY(!LoadSettings(values, m_Ini));
+        return;
     }
-    TStartupValues values;
-    QVERIFY(!LoadSettings(values, m_Ini));
+    const auto refused = [](const QString& dir) {
+        const QString ini = dir + QStringLiteral("/vexa.INI");
+        QFile file(ini);
+        if (!file.open(QIODevice::WriteOnly) || file.write("[VEXA]\nPORT=COM4\n") < 0)
+            return false;
+        file.close();
+        TStartupValues values;
+        return QFile::setPermissions(ini, QFile::WriteOwner) && !LoadSettings(values, ini);
+    };
+    QVERIFY(Unprivileged(refused));
 }
 
 void TSettingsFileTest::location_data()
@@ -343,21 +378,23 @@ void TSettingsFileTest::location()
     QFETCH(bool, writable);
     QFETCH(bool, fileThere);
     QFETCH(bool, beside);
-    if (!writable && geteuid() == 0)
-        QSKIP("root writes into any folder");
-
-    const QString exeFolder =
-        folder.isEmpty() ? m_Dir.filePath(QStringLiteral("gone/bin")) : m_Dir.filePath(folder);
-    const QString config = m_Dir.filePath(QStringLiteral("config"));
-    if (!folder.isEmpty())
-        QVERIFY(QDir().mkpath(exeFolder));
-    if (fileThere)
-        WriteAll(exeFolder + QStringLiteral("/vexa.INI"), "");
-    if (!writable)
-        QVERIFY(QFile::setPermissions(exeFolder, QFile::ReadOwner | QFile::ExeOwner));
-    const QString chosen = SettingsFileLocation(exeFolder + QStringLiteral("/vexa"), config);
-    QFile::setPermissions(exeFolder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    QCOMPARE(chosen, (beside ? exeFolder : config) + QStringLiteral("/vexa.INI"));
+    const auto chosenAsExpected = [&](const QString& dir) {
+        const QString exeFolder = dir + (folder.isEmpty() ? QStringLiteral("/gone/bin") : u'/' + folder);
+        const QString config = dir + QStringLiteral("/config");
+        if (!folder.isEmpty() && !QDir().mkpath(exeFolder))
+            return false;
+        if (fileThere && !QFile(exeFolder + QStringLiteral("/vexa.INI")).open(QIODevice::WriteOnly))
+            return false;
+        if (!writable && !QFile::setPermissions(exeFolder, QFile::ReadOwner | QFile::ExeOwner))
+            return false;
+        const QString chosen = SettingsFileLocation(exeFolder + QStringLiteral("/vexa"), config);
+        QFile::setPermissions(exeFolder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        if (chosen == (beside ? exeFolder : config) + QStringLiteral("/vexa.INI"))
+            return true;
+        qWarning("chose %s", qPrintable(chosen));
+        return false;
+    };
+    QVERIFY(Unprivileged(chosenAsExpected));
 }
 
 void TSettingsFileTest::saveMakesTheConfigFolder()

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -22,13 +23,10 @@ private slots:
     void init();
     void normalRunWritesBack_data();
     void normalRunWritesBack();
-    void usageEndsWithoutSaving_data();
-    void usageEndsWithoutSaving();
-    void portErrorEndsWithoutSaving_data();
-    void portErrorEndsWithoutSaving();
+    void endsWithoutSaving_data();
+    void endsWithoutSaving();
     void usableDeviceIsStored();
     void longDevicePathKept();
-    void unreadableSettingsEnd();
     void fatalEndReleasesThePort();
     void usageWithoutDisplay_data();
     void usageWithoutDisplay();
@@ -137,58 +135,42 @@ void TStartupTest::normalRunWritesBack()
     QCOMPARE(stored.value("VEXA/PORT").toString(), storedPort);
 }
 
-void TStartupTest::usageEndsWithoutSaving_data()
+// A usage request, a device that cannot be used and a settings file that cannot be read each end the
+// program inside the start-up, with their box told on standard error and the settings file untouched.
+void TStartupTest::endsWithoutSaving_data()
 {
-    QTest::addColumn<bool>("withSettings");
-    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("settings"); // the file's content; null: no file, "/": a folder of its name
+    QTest::addColumn<QString>("device");      // a name in the test's folder, "held" for a terminal in use
+    QTest::addColumn<QStringList>("arguments"); // "DEVICE" stands for the device's path
+    QTest::addColumn<QString>("message");       // "EXE", "DEVICE" and "INI" stand for those paths
 
-    QTest::newRow("COM1 /?") << true << QStringList{"COM1", "/?"};
-    QTest::newRow("-helpme") << true << QStringList{"-helpme"};
-    QTest::newRow("HELP without a file") << false << QStringList{"help"};
+    const QByteArray settings = "[VEXA]\nPORT=COM5\nREFRESH=abc\n";
+    const QString usage = QStringLiteral("EXE: ") + startup::UsageText;
+    const QString portError = QStringLiteral("Fehler: DEVICE") + startup::PortErrorSuffix;
+    QTest::newRow("usage: COM1 /?") << settings << QString() << QStringList{"COM1", "/?"} << usage;
+    QTest::newRow("usage: -helpme") << settings << QString() << QStringList{"-helpme"} << usage;
+    QTest::newRow("usage: HELP without a file") << QByteArray() << QString() << QStringList{"help"} << usage;
+    QTest::newRow("port missing") << settings << "missing" << QStringList{"DEVICE"} << portError;
+    QTest::newRow("port no terminal") << settings << "plain-file" << QStringList{"DEVICE"} << portError;
+    QTest::newRow("port held by another program") << settings << "held" << QStringList{"DEVICE"} << portError;
+    QTest::newRow("settings unreadable") << QByteArray("/") << QString() << QStringList{}
+                                         << QStringLiteral("Fehler: INI") + startup::SettingsErrorSuffix;
 }
 
-void TStartupTest::usageEndsWithoutSaving()
+void TStartupTest::endsWithoutSaving()
 {
-    QFETCH(bool, withSettings);
+    QFETCH(QByteArray, settings);
+    QFETCH(QString, device);
     QFETCH(QStringList, arguments);
+    QFETCH(QString, message);
 
-    const QByteArray content = "[VEXA]\nPORT=COM5\nREFRESH=abc\n";
-    if (withSettings) {
+    if (settings == "/") {
+        QVERIFY(QDir().mkdir(m_Ini));
+    } else if (!settings.isNull()) {
         QFile file(m_Ini);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(content);
+        file.write(settings);
     }
-    const TRun run = Run(arguments);
-    QCOMPARE(run.exitCode, 0);
-    QVERIFY2(run.out.isEmpty(), run.out.constData()); // ended inside the start-up routine
-    QCOMPARE(QString::fromLocal8Bit(run.err),
-             m_Exe + QStringLiteral(": ") + startup::UsageText + QStringLiteral(" [Ok]\n"));
-    QCOMPARE(QFile::exists(m_Ini), withSettings);
-    if (withSettings) {
-        QFile file(m_Ini);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(file.readAll(), content);
-    }
-}
-
-void TStartupTest::portErrorEndsWithoutSaving_data()
-{
-    QTest::addColumn<QString>("device"); // a name in the test's folder, or "held" for a terminal in use
-
-    QTest::newRow("missing") << QStringLiteral("missing");
-    QTest::newRow("no terminal") << QStringLiteral("plain-file");
-    QTest::newRow("held by another program") << QStringLiteral("held");
-}
-
-void TStartupTest::portErrorEndsWithoutSaving()
-{
-    QFETCH(QString, device);
-    const QByteArray content = "[VEXA]\nPORT=COM5\nCURRENCY=DM\n";
-    QFile settings(m_Ini);
-    QVERIFY(settings.open(QIODevice::WriteOnly));
-    settings.write(content);
-    settings.close();
-
     TPseudoTerminal terminal;
     TSerialPort holder(std::chrono::milliseconds(10), std::chrono::milliseconds(10));
     QString path = m_Dir.filePath(device);
@@ -199,14 +181,23 @@ void TStartupTest::portErrorEndsWithoutSaving()
         QFile plain(path);
         QVERIFY(plain.open(QIODevice::WriteOnly));
     }
+    arguments.replaceInStrings(QStringLiteral("DEVICE"), path);
+    message.replace(QStringLiteral("EXE"), m_Exe).replace(QStringLiteral("DEVICE"), path);
+    message.replace(QStringLiteral("INI"), m_Ini);
 
-    const TRun run = Run({path}, true);
+    const TRun run = Run(arguments, !device.isEmpty());
     QCOMPARE(run.exitCode, 0);
     QVERIFY2(run.out.isEmpty(), run.out.constData()); // ended before the values were printed
-    QCOMPARE(QString::fromLocal8Bit(run.err),
-             QStringLiteral("Fehler: ") + path + startup::PortErrorSuffix + QStringLiteral(" [Ok]\n"));
-    QVERIFY(settings.open(QIODevice::ReadOnly));
-    QCOMPARE(settings.readAll(), content);
+    QCOMPARE(QString::fromLocal8Bit(run.err), message + QStringLiteral(" [Ok]\n"));
+    if (settings == "/") {
+        QVERIFY(QFileInfo(m_Ini).isDir());
+    } else if (settings.isNull()) {
+        QVERIFY(!QFile::exists(m_Ini));
+    } else {
+        QFile file(m_Ini);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), settings);
+    }
 }
 
 void TStartupTest::usableDeviceIsStored()
@@ -227,16 +218,6 @@ void TStartupTest::longDevicePathKept()
     const TRun next = Run({});
     QCOMPARE(next.exitCode, 0);
     QCOMPARE(next.out, (path + QStringLiteral("|Pf|deutsch|0|0|0\n")).toLocal8Bit());
-}
-
-void TStartupTest::unreadableSettingsEnd()
-{
-    QVERIFY(QDir().mkdir(m_Ini));
-    const TRun run = Run({});
-    QCOMPARE(run.exitCode, 0);
-    QVERIFY2(run.out.isEmpty(), run.out.constData());
-    QCOMPARE(QString::fromLocal8Bit(run.err),
-             QStringLiteral("Fehler: ") + m_Ini + startup::SettingsErrorSuffix + QStringLiteral(" [Ok]\n"));
 }
 
 // A bridge keeps its terminal when the program ends: a lock left on it would shut out the next start.

@@ -67,11 +67,20 @@ TRun Finished(QProcess& process)
             QString::fromLocal8Bit(process.readAllStandardError())};
 }
 
+namespace {
+QString g_Vexactl = QStringLiteral(VEXACTL);
+}
+
+QString Vexactl()
+{
+    return g_Vexactl;
+}
+
 TRun Program(const QStringList& args, const QString& folder)
 {
     QProcess process;
     process.setWorkingDirectory(folder);
-    process.start(QStringLiteral(VEXACTL), args);
+    process.start(Vexactl(), args);
     return Finished(process);
 }
 
@@ -92,14 +101,39 @@ TCtlSimFixture::TCtlSimFixture()
     // The remembered rates and the safety backups of this run only, for the program and in process alike.
     qputenv("XDG_CACHE_HOME", Path("cache").toLocal8Bit());
     qputenv("XDG_DATA_HOME", Path("data").toLocal8Bit());
+    // No device from the developer's shell or settings: vexactl runs from this folder, where vexa's
+    // settings file is this folder's vexa.INI, and the configuration folder is this folder's too.
+    qunsetenv("VEXA_DEVICE");
+    qputenv("XDG_CONFIG_HOME", Path("config").toLocal8Bit());
+    if (QFile::copy(QStringLiteral(VEXACTL), Path("vexactl")))
+        g_Vexactl = Path("vexactl");
 }
 
 void TCtlSimFixture::StartSim(const QStringList& faults)
 {
     QFile::remove(Path("sim.log"));
-    QVERIFY(m_Sim.Start(QStringList{"--rate", "230400", "--calls-per-minute", "0", "--restart-ms", "300",
-                                    "--lcd-settle-ms", "20", "--log", Path("sim.log")} +
-                        faults));
+    QStringList args = {"--rate",       "230400",       "--calls-per-minute", "0",
+                        "--restart-ms", "300",          "--lcd-settle-ms",    "20",
+                        "--log",        Path("sim.log")};
+    const qsizetype state = faults.indexOf(QStringLiteral("--state"));
+    m_StatePath = state >= 0 ? faults.value(state + 1) : Path("state.json");
+    if (state < 0) {
+        QFile::remove(m_StatePath);
+        args << "--state" << m_StatePath;
+    }
+    QVERIFY(m_Sim.Start(args + faults));
+}
+
+QJsonObject TCtlSimFixture::DeviceState() const
+{
+    QFile file(m_StatePath);
+    file.open(QIODevice::ReadOnly);
+    return QJsonDocument::fromJson(file.readAll()).object();
+}
+
+QString TCtlSimFixture::DeviceValue(const char* code) const
+{
+    return DeviceState().value("values").toObject().value(QLatin1String(code)).toString();
 }
 
 QString TCtlSimFixture::Log() const
@@ -120,7 +154,10 @@ QStringList TCtlSimFixture::Writes() const
 
 qsizetype TCtlSimFixture::LinesReceived() const
 {
-    return Log().count(QStringLiteral(" < "));
+    // "<" at the simulator's rate, "?" at another.
+    static const QRegularExpression received(QStringLiteral("^ *\\d+ [<?] "),
+                                             QRegularExpression::MultilineOption);
+    return Log().count(received);
 }
 
 bool TCtlSimFixture::Received(const QString& command) const

@@ -28,6 +28,9 @@ QJsonArray Rows(const TRun& run);
 QStringList KeysWith(const TRun& run, const QString& outcome);
 TRun InProcess(const QStringList& args, const TCtlDefaults& defaults = {QStringLiteral("COM99"), {}, {}});
 TRun Finished(QProcess& process);
+// The vexactl a test runs: the fixture's own copy, whose settings file is the fixture's (none unless a test
+// writes one), so a developer's earlier vexa run cannot change what the tests see.
+QString Vexactl();
 TRun Program(const QStringList& args, const QString& folder = {});
 // JSON written with single quotes, so the tests read without escapes.
 QByteArray Q(const char* text);
@@ -41,11 +44,16 @@ protected:
     TCtlSimFixture();
 
     QString Path(const char* name) const { return m_Dir.filePath(QString::fromLatin1(name)); }
-    // Starts the simulator at 230400 bit/s with quick restarts and display settling, logging to sim.log.
+    // Starts the simulator at 230400 bit/s with quick restarts and display settling, logging to sim.log
+    // and keeping its memory in state.json unless the faults name another state file.
     void StartSim(const QStringList& faults = {});
     // The parameter writes, switches and deletes the simulator received: operands without "?".
     QStringList Writes() const;
+    // Every chunk the simulator received, at its rate or at another.
     qsizetype LinesReceived() const;
+    // What the simulator holds, from its own state file: a value by its device code, the charge units.
+    QString DeviceValue(const char* code) const;
+    QJsonObject DeviceState() const;
     // Whether the simulator received a command line beginning with command.
     bool Received(const QString& command) const;
     QString WriteFile(const char* name, const QByteArray& bytes) const;
@@ -56,4 +64,5 @@ protected:
 
 private:
     QString Log() const;
+    QString m_StatePath;
 };

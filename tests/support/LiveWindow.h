@@ -75,6 +75,20 @@ inline QString WaitingLoaderState(const QTemporaryDir& dir)
     return WriteFile(dir, QStringLiteral("state.json"), R"({"loaderWaiting": true, "returnRate": 38400})");
 }
 
+// The commands that are neither a read nor one of the start-up's own: a window that only shows what the
+// device answered sends nothing else, so after a start, an update or a reset this is empty.
+inline QStringList NotReads(const QStringList& commands)
+{
+    // The search's lone CR that clears the device's line, its "AT", the start request, identification.
+    static const QStringList startup = {"", "AT", "AT&F", "ATI4", "ATI0"};
+    QStringList others;
+    for (const QString& command : commands)
+        if (!(command.startsWith(QStringLiteral("AT&HP\"")) && command.endsWith(QStringLiteral("?\""))) &&
+            !startup.contains(command))
+            others << command;
+    return others;
+}
+
 // One window on one freshly started simulator.
 class TLive
 {

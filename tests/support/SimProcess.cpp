@@ -42,10 +42,19 @@ bool TSimProcess::Start(const QStringList& args)
 
 int TSimProcess::Stop()
 {
-    ::kill(static_cast<pid_t>(m_Process.processId()), SIGTERM);
-    if (!m_Process.waitForFinished(5000) || m_Process.exitStatus() != QProcess::NormalExit)
+    if (!Signal(SIGTERM) || !m_Process.waitForFinished(5000) ||
+        m_Process.exitStatus() != QProcess::NormalExit)
         return -1;
     return m_Process.exitCode();
+}
+
+bool TSimProcess::Signal(int signal)
+{
+    // The id of a process that has ended is 0, and a signal to 0 goes to the test's whole process group:
+    // an end not yet noticed (no event loop runs in some tests) is looked for first.
+    m_Process.waitForFinished(0);
+    const auto pid = static_cast<pid_t>(m_Process.processId());
+    return m_Process.state() == QProcess::Running && pid > 0 && ::kill(pid, signal) == 0;
 }
 
 TTerminal::~TTerminal()

@@ -14,8 +14,10 @@ class TSimProcess
 public:
     ~TSimProcess();
     bool Start(const QStringList& args);
-    // SIGTERM, then the exit code (-1 when it did not end normally).
+    // SIGTERM, then the exit code (-1 when it did not end normally, or had ended before).
     int Stop();
+    // Sends signal to the simulator while it runs; false when it has ended already.
+    bool Signal(int signal);
     const QString& Path() const { return m_Path; }
     qint64 Pid() const { return m_Process.processId(); }
 

@@ -72,8 +72,7 @@ bool TVexaRun::KillDeviceAfter(int commands)
 {
     if (!QTest::qWaitFor([&] { return Commands() >= commands; }, WaitMs))
         return false;
-    ::kill(static_cast<pid_t>(m_Sim.Pid()), SIGKILL);
-    return QFile::remove(DevicePath());
+    return m_Sim.Signal(SIGKILL) && QFile::remove(DevicePath());
 }
 
 QByteArrayList TVexaRun::Boxes()
