@@ -166,9 +166,9 @@ private slots:
             field->selectAll();
             QTest::keyClicks(field, text);
             live.Leave(field);
-            // Enabled once the device confirmed the code word, or once its refusal was read back.
-            if (!QTest::qWaitFor([&] { return field->isEnabled(); }, 10000))
-                return QStringList{QStringLiteral("(the field stayed disabled)")};
+            // Every request answered: the code word confirmed, or its refusal read back.
+            if (!QTest::qWaitFor([&] { return live.Window->Idle(); }, 10000))
+                return QStringList{QStringLiteral("(the window kept waiting)")};
             return live.SettledCommandsSince(before);
         };
         QCOMPARE(type(QStringLiteral("4321")), QStringList({Write("9971=43214321")}));
