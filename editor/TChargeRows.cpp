@@ -119,6 +119,8 @@ bool TChargeRows::InSumChain(const QObject* control) const
 void TChargeRows::ShowSum(QPushButton& button)
 {
     button.setText(m_State.BindingOf(&button)->Value + u' ' + m_State.Values->CurrencyText);
+    // A screen reader speaks the button by its name and the amount after it.
+    button.setAccessibleDescription(button.text());
 }
 
 void TChargeRows::RestartTimer()

@@ -1,8 +1,11 @@
 #include "editor/TControlNames.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
+#include <QRegularExpression>
 #include <QStackedWidget>
 #include <QTabWidget>
 
@@ -44,6 +47,11 @@ QString ControlLabel(const QWidget& control)
                                                               : QStringLiteral("Label_RUL_") + column);
         return qobject_cast<const QLineEdit*>(&control) ? heading + QStringLiteral(", Ziel") : heading;
     }
+    // The unit field stands beside its factor and has no label of its own.
+    if (name.endsWith(QLatin1String("Einheit")))
+        return LabelText(control, QStringLiteral("Label_") +
+                                      rest.replace(QLatin1String("Einheit"), QLatin1String("Faktor"))) +
+               QStringLiteral(", Einheit");
     if (const auto* button = qobject_cast<const QAbstractButton*>(&control);
         button && !button->text().isEmpty())
         return button->text().remove(u'&');
@@ -68,4 +76,28 @@ QString ShownName(const QWidget& control, const QString& msn)
 QString ShownAndInternalName(const QWidget& control, const QString& msn)
 {
     return QStringLiteral("%1 (%2)").arg(ShownName(control, msn), control.objectName());
+}
+
+QString AccessibleName(const QWidget& control, const QString& msn)
+{
+    const QString name = control.objectName();
+    if (qobject_cast<const QAbstractButton*>(&control) && name.endsWith(QLatin1String("Summe"))) {
+        // The button shows the amount; the page tells which sum it is ("Port1" is read "Port 1").
+        static const QRegularExpression digits(QStringLiteral("(\\D)(\\d)"));
+        return QStringLiteral("Summe ") + PageCaption(control).replace(digits, QStringLiteral("\\1 \\2"));
+    }
+    if (qobject_cast<const QProgressBar*>(&control))
+        return QStringLiteral("Fortschritt");
+    const QString label = ControlLabel(control);
+    return msn.isEmpty() ? label : msn + QStringLiteral(": ") + label;
+}
+
+void NameForScreenReaders(QWidget& window)
+{
+    for (QWidget* control : window.findChildren<QWidget*>()) {
+        const bool named = qobject_cast<QLineEdit*>(control) || qobject_cast<QComboBox*>(control) ||
+                           qobject_cast<QAbstractButton*>(control) || qobject_cast<QProgressBar*>(control);
+        if (named && !control->objectName().contains(RowMark))
+            control->setAccessibleName(AccessibleName(*control, {}));
+    }
 }

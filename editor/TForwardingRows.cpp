@@ -1,5 +1,7 @@
 #include "editor/TForwardingRows.h"
 
+#include "editor/TControlNames.h"
+
 #include "editor/TControlBinding.h"
 #include "editor/TDeviceRequests.h"
 #include "editor/TDeviceTextValidator.h"
@@ -117,6 +119,7 @@ void TForwardingRows::UpdateRulRows()
             } else {
                 Unmean(*rowControl);
                 binding->Arg = msn;
+                rowControl->setAccessibleName(AccessibleName(*rowControl, msn));
                 if (auto* label = qobject_cast<QLabel*>(rowControl)) {
                     // A label waits for no answer: dimmed with the old number, it shows the new one plainly.
                     label->setText(msn);

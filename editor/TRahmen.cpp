@@ -76,6 +76,16 @@ void LeaveEnterToHiddenButton(QWidget* window, QPushButton* hidden)
     for (QPushButton* button : window->findChildren<QPushButton*>())
         button->setAutoDefault(false);
     hidden->setDefault(true);
+    // It is never seen, so neither Tab nor a screen reader should land on it.
+    hidden->setFocusPolicy(Qt::NoFocus);
+}
+
+// The lamp's state in words, for a screen reader.
+void DescribeLamp(TLed& lamp)
+{
+    const QString colour = lamp.LedColor() == TLed::lcGreen ? QStringLiteral("grün") : QStringLiteral("rot");
+    lamp.setAccessibleDescription(lamp.LedCondition() ? QStringLiteral("leuchtet ") + colour
+                                                      : QStringLiteral("aus"));
 }
 } // namespace
 
@@ -98,6 +108,9 @@ TRahmen::TRahmen(QWidget* parent)
     }
     TFormStyle::Apply(this);
     LeaveEnterToHiddenButton(this, m_Ui->Button_Default);
+    NameForScreenReaders(*this);
+    m_Ui->Led_Vexa->setAccessibleName(QStringLiteral("Statuslampe"));
+    DescribeLamp(*m_Ui->Led_Vexa);
     InstallValidators();
 
     m_Handlers = std::make_unique<TFormHandlers>(HandlerTable());
@@ -384,6 +397,7 @@ void TRahmen::WMLamp(intptr_t state)
     default:
         break;
     }
+    DescribeLamp(*m_Ui->Led_Vexa);
 }
 
 void TRahmen::keyPressEvent(QKeyEvent* event)

@@ -1,10 +1,12 @@
 // The window description: which control is bound to which device value with which handlers, the
 // limits of its fields, the items of its lists, and the parts that start hidden or disabled.
+#include "editor/TControlNames.h"
 #include "editor/TElidedLabel.h"
 #include "editor/TRahmen.h"
 #include "widgets/TLed.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -142,6 +144,8 @@ private slots:
     void framesInFormOrder();
     void enterPressesNoVisibleButton_data();
     void enterPressesNoVisibleButton();
+    void screenReaderNamesEveryControl();
+    void screenReaderNamesRowsSumsAndLamp();
 };
 
 void TestRahmenForm::boundControls_data()
@@ -694,6 +698,102 @@ void TestRahmenForm::enterPressesNoVisibleButton()
     for (const auto& spy : clicks)
         QCOMPARE(spy->count(), 0);
     QVERIFY(rahmen.isVisible());
+}
+
+namespace {
+bool Operable(const QAccessibleInterface& node)
+{
+    static const std::set<QAccessible::Role> roles{QAccessible::EditableText, QAccessible::ComboBox,
+                                                   QAccessible::CheckBox,     QAccessible::Button,
+                                                   QAccessible::ProgressBar,  QAccessible::PageTab};
+    return roles.count(node.role()) != 0;
+}
+
+// The operable controls under node as a screen reader meets them, with the widget each stands for.
+void CollectOperable(QAccessibleInterface* node, std::vector<QAccessibleInterface*>& found)
+{
+    for (int i = 0; i < node->childCount(); ++i) {
+        QAccessibleInterface* child = node->child(i);
+        if (!child || child->state().invisible)
+            continue;
+        if (Operable(*child))
+            found.push_back(child);
+        CollectOperable(child, found);
+    }
+}
+} // namespace
+
+// Read through QAccessible as a screen reader does: every visible control on a page has a name of its own,
+// never the frame around it nor the value it shows; the forwarding rows are named once they carry an MSN.
+void TestRahmenForm::screenReaderNamesEveryControl()
+{
+    TRahmen rahmen;
+    rahmen.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&rahmen));
+    auto* notebook = Find<QTabWidget>(rahmen, QStringLiteral("Notebook_Vexa"));
+    QStringList frames;
+    for (const QGroupBox* frame : rahmen.findChildren<QGroupBox*>())
+        frames << frame->title();
+    for (int page = 0; page < notebook->count(); ++page) {
+        notebook->setCurrentIndex(page);
+        std::vector<QAccessibleInterface*> controls;
+        CollectOperable(QAccessible::queryAccessibleInterface(notebook->widget(page)), controls);
+        QVERIFY(!controls.empty());
+        std::set<QChar> mnemonics;
+        for (const QLabel* label : notebook->widget(page)->findChildren<QLabel*>()) {
+            if (!label->buddy())
+                continue;
+            const QString text = label->text();
+            const auto mark = text.indexOf(u'&');
+            QVERIFY2(mark >= 0 && mark + 1 < text.size(), qPrintable(label->objectName()));
+            QVERIFY2(mnemonics.insert(text.at(mark + 1).toLower()).second, qPrintable(label->objectName()));
+        }
+        std::set<QString> names;
+        for (QAccessibleInterface* control : controls) {
+            const QString objectName = control->object()->objectName();
+            if (objectName.contains(QLatin1String("_isRul")))
+                continue;
+            QString name = control->text(QAccessible::Name);
+            if (control->role() == QAccessible::ComboBox) {
+                // On Linux Qt names a list by its item; a screen reader speaks the label bound to it.
+                const auto labels = control->relations(QAccessible::Label);
+                QVERIFY2(!labels.isEmpty(), qPrintable(objectName));
+                name = labels.first().first->text(QAccessible::Name).remove(u':');
+            }
+            const QString where = notebook->tabText(page) + u'/' + objectName + QStringLiteral(": ") + name;
+            QVERIFY2(!name.isEmpty() && name != objectName, qPrintable(where));
+            QVERIFY2(!frames.contains(name), qPrintable(where));
+            QVERIFY2(!name.contains(QLatin1String("Pf")) && !name.endsWith(u':'), qPrintable(where));
+            QVERIFY2(names.insert(name).second, qPrintable(where));
+        }
+    }
+    const auto* hidden = Find<QPushButton>(rahmen, QStringLiteral("Button_Default"));
+    QCOMPARE(hidden->focusPolicy(), Qt::NoFocus);
+    QVERIFY(QAccessible::queryAccessibleInterface(const_cast<QPushButton*>(hidden))->state().invisible);
+}
+
+void TestRahmenForm::screenReaderNamesRowsSumsAndLamp()
+{
+    TRahmen rahmen;
+    const struct
+    {
+        const char* Control;
+        const char* Msn;
+        const char* Name;
+    } cases[] = {
+        {"CheckBox_Amt_isRul1", "5551234", "5551234: Umleitung im Amt"},
+        {"Edit_lokal_isRul3", "4711", "4711: Umleitung lokal, Ziel"},
+        {"Button_Port1Summe", "", "Summe Port 1"},
+        {"Button_AnlageSumme", "", "Summe Anlage"},
+        {"Edit_Port2Einheit", "", "Faktor, Einheit"},
+        {"Edit_Port1_isMSN", "", "Rufnummer"},
+    };
+    for (const auto& c : cases)
+        QCOMPARE(AccessibleName(*Find<QWidget>(rahmen, c.Control), c.Msn), QString::fromUtf8(c.Name));
+    auto* lamp = Find<TLed>(rahmen, QStringLiteral("Led_Vexa"));
+    QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(lamp);
+    QCOMPARE(spoken->text(QAccessible::Name), QStringLiteral("Statuslampe"));
+    QCOMPARE(spoken->text(QAccessible::Description), QStringLiteral("aus"));
 }
 
 QTEST_MAIN(TestRahmenForm)

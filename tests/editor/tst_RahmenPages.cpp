@@ -46,7 +46,7 @@ QStringList CutTexts(QWidget* page)
             continue;
         // A device name too long for its label is shortened on purpose.
         const auto* elided = qobject_cast<TElidedLabel*>(label);
-        const QString shown = elided ? elided->ShownText() : label->text();
+        const QString shown = elided ? elided->ShownText() : label->text().remove(u'&');
         const QFontMetrics metrics(label->font());
         if (label->contentsRect().width() < metrics.horizontalAdvance(shown) ||
             label->contentsRect().height() < metrics.height())
