@@ -70,7 +70,12 @@ class TstVexactlField : public QObject, private TCtlSimFixture
 
 private slots:
     // Each test starts without safety backups: who they belong to is what several tests count.
-    void init() { QDir(Path("data/vexa/backups")).removeRecursively(); }
+    // Nor with a rate remembered from the test before: each meets the device as a first command does.
+    void init()
+    {
+        QDir(Path("data/vexa/backups")).removeRecursively();
+        QFile::remove(Path("cache/vexa/rates.json"));
+    }
 
     // Stop() of a simulator never started would signal process 0: the test's own group.
     void cleanup()
@@ -168,8 +173,9 @@ private slots:
     // whole path; other commands meet the waiting loader with their own exit code; the named command ends it.
     void interruptedUpdateNamesTheWayToFinish()
     {
-        // The loader goes silent after the first block, as a slow line would be mid-transfer.
-        StartSim({"--fault-stop-after-block", "1", "--nak-interval-ms", "100", "--loader-timeout-ms", "2000",
+        // The loader goes silent after the first block, as a slow line would be mid-transfer. Its question
+        // must outlast the program's 2 s before it answers "Y".
+        StartSim({"--fault-stop-after-block", "1", "--nak-interval-ms", "100", "--loader-timeout-ms", "4000",
                   "--frame-timeout-ms", "150"});
         const QString image = Image("image.bin", "Test 3.00");
         QProcess process;
@@ -189,7 +195,7 @@ private slots:
         QVERIFY2(run.Err.contains("the transfer stopped after 1 of 3 blocks") && run.Err.contains(finish),
                  qPrintable(run.Err));
 
-        QTest::qWait(2500); // the loader gives up on the transfer and waits for an image
+        QTest::qWait(4500); // the loader gives up on the transfer and waits for an image
         const TRun get = Update({"get", "port1.msn"});
         QVERIFY2(get.Exit == 8, qPrintable(get.Err));
         QVERIFY(get.Err.contains("loader waits for a firmware image"));
