@@ -74,6 +74,18 @@ void OpenDone(gensio*, int err, void* data)
     gensio_os_funcs_wake(wait->Os, wait->Waiter);
 }
 
+// One event loop for the process, never freed: the library keeps a hold on the first one it served, so
+// a second one after the first was freed crashes it. Reads wait in short slices, so a port's thread also
+// sees what another port's thread took off the loop for it.
+gensio_os_funcs* SharedOs()
+{
+    static gensio_os_funcs* const os = [] {
+        gensio_os_funcs* made = nullptr;
+        return gensio_unix_funcs_alloc(nullptr, 0, &made) == 0 ? made : nullptr;
+    }();
+    return os;
+}
+
 int NoEvents(gensio*, void*, int, int, unsigned char*, gensiods*, const char* const*)
 {
     return GE_NOTSUP;
@@ -89,16 +101,13 @@ TRfc2217Port::TRfc2217Port(std::chrono::milliseconds readTimeout, std::chrono::m
 TRfc2217Port::~TRfc2217Port()
 {
     Disconnect();
-    if (m_Os)
-        gensio_os_funcs_free(m_Os);
 }
 
 bool TRfc2217Port::Open(const std::string& name)
 {
     m_Name = name;
-    // Each port has its own event loop, served only by the thread that reads it.
-    if (!m_Os && gensio_unix_funcs_alloc(nullptr, 0, &m_Os) != 0) {
-        m_Os = nullptr;
+    m_Os = SharedOs();
+    if (!m_Os) {
         m_Problem = "cannot start the network library";
         return false;
     }
@@ -185,6 +194,7 @@ bool TRfc2217Port::RequestRate(uint32_t rate)
     const auto deadline = Clock::now() + AnswerBudget;
     char buffer[256];
     while (m_RateAcked < asked && Clock::now() < deadline && !m_ReadFailed) {
+        ThrowIfStopped();
         const std::size_t count = ReadSome(buffer, sizeof buffer, std::chrono::milliseconds(5));
         m_Pending.append(buffer, count);
     }
