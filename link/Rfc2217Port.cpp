@@ -134,7 +134,7 @@ bool TRfc2217Port::Connect()
         m_Problem = "not a network port name of the form rfc2217://HOST:PORT";
         return false;
     }
-    const std::string spec = "telnet(rfc2217),tcp," + std::string(address->Ipv6 ? "ipv6," : "") +
+    const std::string spec = "telnet(rfc2217),tcp(nodelay)," + std::string(address->Ipv6 ? "ipv6," : "") +
                              address->Host + "," + address->Port;
     int err = str_to_gensio(spec.c_str(), m_Os, NoEvents, nullptr, &m_Io);
     if (err != 0) {

@@ -62,13 +62,15 @@ bool TSer2netProcess::Start(const QString& terminal, TOffer offer)
     QFile file(config);
     if (m_Port == 0 || !file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
-    // The device's rate is the client's to set; 9600 is only where the terminal starts.
+    // The device's rate is the client's to set; 9600 is only where the terminal starts. Set up as the
+    // README recommends: the device's answers passed on at once.
     file.write(
         QStringLiteral("connection: &quorvan\n"
                        "  accepter: %1,tcp,127.0.0.1,%2\n"
                        "  connector: serialdev,%3,9600n81,local\n"
                        "  options:\n"
-                       "    mdns: false\n")
+                       "    mdns: false\n"
+                       "    chardelay: false\n")
             .arg(offer == TOffer::Rfc2217 ? QStringLiteral("telnet(rfc2217)") : QStringLiteral("telnet"))
             .arg(m_Port)
             .arg(terminal)
