@@ -4,15 +4,18 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QSaveFile>
 #include <algorithm>
+#include <unistd.h>
 
 #include "ctl/KeyAccess.h"
 #include "ctl/ValueRules.h"
+#include "link/FileAccess.h"
 
 namespace {
 
 const QString FormatName = QStringLiteral("vexactl backup");
+// Every setting with the forwarding of many own numbers is a few kilobytes; more is no backup.
+constexpr qint64 BackupSizeLimit = 1024 * 1024;
 constexpr QFileDevice::Permissions OwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
 // A parse error's offset as line and column, counted from 1.
@@ -161,11 +164,9 @@ bool WriteBackupFile(const QString& path, const QByteArray& bytes, bool secret, 
         error = QStringLiteral("standard output: cannot be written: ") + out.errorString();
         return false;
     }
-    QSaveFile file(path);
-    // The temporary file takes an existing file's permissions: narrowed before the secret goes in.
-    if (!file.open(QIODevice::WriteOnly) || (secret && !file.setPermissions(OwnerOnly)) ||
-        file.write(bytes) != bytes.size() || !file.commit()) {
-        error = path + QStringLiteral(": cannot be written: ") + file.errorString();
+    QString reason;
+    if (!WriteWholeFile(path, bytes, reason, secret ? std::optional(OwnerOnly) : std::nullopt)) {
+        error = path + QStringLiteral(": cannot be written: ") + reason;
         return false;
     }
     return true;
@@ -173,14 +174,15 @@ bool WriteBackupFile(const QString& path, const QByteArray& bytes, bool secret, 
 
 std::optional<TBackup> ReadBackupFile(const QString& path, QString& error)
 {
-    QFile file(path);
-    const bool opened =
-        path == StandardStream ? file.open(stdin, QIODevice::ReadOnly) : file.open(QIODevice::ReadOnly);
-    if (!opened) {
-        error = path + QStringLiteral(": cannot be read: ") + file.errorString();
+    QString reason;
+    const std::optional<QByteArray> read = path == StandardStream
+                                               ? ReadStream(STDIN_FILENO, BackupSizeLimit, reason)
+                                               : ReadRegularFile(path, BackupSizeLimit, reason);
+    if (!read) {
+        error = path + QStringLiteral(": cannot be read: ") + reason;
         return std::nullopt;
     }
-    const QByteArray bytes = file.readAll();
+    const QByteArray& bytes = *read;
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &parseError);
     if (document.isNull()) {

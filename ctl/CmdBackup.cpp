@@ -10,8 +10,8 @@
 #include "ctl/CtlContext.h"
 #include "ctl/CtlLink.h"
 #include "ctl/DeviceConfiguration.h"
+#include "ctl/DeviceIdentity.h"
 #include "ctl/ForwardingForecast.h"
-#include "ctl/Interrupt.h"
 #include "ctl/KeyAccess.h"
 #include "ctl/KeyReport.h"
 #include "ctl/SafetyBackups.h"
@@ -25,21 +25,36 @@ enum class TEnd
 {
     Complete,
     Silent,      // the line went silent
-    Interrupted, // Ctrl+C
+    Interrupted, // a signal: SIGINT, SIGTERM or SIGHUP
 };
 
-// Each value is compared with what the device holds right before it is written, so a restore broken
-// off part way is finished by running it again.
-TEnd Restore(TCtlContext& context, TCtlLink& link, const QList<std::pair<TKey, QString>>& values,
-             QList<TKeyRow>& rows)
+using TValues = QList<std::pair<TKey, QString>>;
+
+// What the device held when the safety backup read it, while this restore has not changed it since.
+// The forwarding of own numbers follows its number, so it counts only until an own number is written.
+std::optional<QString> HeldBefore(const std::optional<TValues>& safety, const TKey& key, bool numbersWritten)
 {
-    const TInterruptGuard interrupt;
+    if (!safety || (!key.Arg.empty() && numbersWritten))
+        return std::nullopt;
+    for (const auto& [each, value] : *safety)
+        if (each == key)
+            return value;
+    return std::nullopt;
+}
+
+// Each value is compared with what the device holds before it is written (as the safety backup just
+// read it, or read now), so a restore broken off part way is finished by running it again.
+TEnd Restore(TCtlContext& context, TCtlLink& link, const TValues& values,
+             const std::optional<TValues>& safety, QList<TKeyRow>& rows)
+{
+    bool numbersWritten = false;
     for (const auto& [key, value] : values) {
-        if (interrupt.Interrupted())
+        if (context.Interrupted())
             return TEnd::Interrupted;
         context.Out().TerminalProgress(QStringLiteral("restore"),
                                        static_cast<int>(rows.size() * 100 / values.size()));
-        const TKeyValue held = ReadKey(link, key);
+        const std::optional<QString> known = HeldBefore(safety, key, numbersWritten);
+        const TKeyValue held = known ? TKeyValue{TKeyStatus::Ok, *known} : ReadKey(link, key);
         if (held.Status == TKeyStatus::Silent)
             return TEnd::Silent;
         if (held.Status == TKeyStatus::Ok && held.Value == value) {
@@ -49,9 +64,11 @@ TEnd Restore(TCtlContext& context, TCtlLink& link, const QList<std::pair<TKey, Q
         const TKeyValue written = WriteKey(link, key, value);
         if (written.Status == TKeyStatus::Silent)
             return TEnd::Silent;
+        numbersWritten = numbersWritten || key.Entry->Kind == TKeyKind::OwnNumber;
         const bool ok = written.Status == TKeyStatus::Ok;
+        // A value the device refused to read is not known: it is not shown as empty.
         rows.append({key, ok ? QStringLiteral("changed") : QStringLiteral("refused"), written.Value, value,
-                     held.Value});
+                     held.Status == TKeyStatus::Ok ? std::optional(held.Value) : std::nullopt});
     }
     context.Out().TerminalProgress(QStringLiteral("restore"), 100);
     return TEnd::Complete;
@@ -62,7 +79,6 @@ TEnd Restore(TCtlContext& context, TCtlLink& link, const QList<std::pair<TKey, Q
 TEnd DryRun(TCtlContext& context, TCtlLink& link, const QList<std::pair<TKey, QString>>& values,
             QList<TKeyRow>& rows)
 {
-    const TInterruptGuard interrupt;
     std::map<const TKeyName*, std::string> held;
     for (const TKey& key : PlainKeys()) {
         if (key.Entry->Kind != TKeyKind::OwnNumber)
@@ -74,7 +90,7 @@ TEnd DryRun(TCtlContext& context, TCtlLink& link, const QList<std::pair<TKey, QS
     }
     const TForwardingForecast forecast(held, values);
     for (const auto& [key, value] : values) {
-        if (interrupt.Interrupted())
+        if (context.Interrupted())
             return TEnd::Interrupted;
         context.Out().TerminalProgress(QStringLiteral("dry run"),
                                        static_cast<int>(rows.size() * 100 / values.size()));
@@ -96,8 +112,15 @@ TEnd DryRun(TCtlContext& context, TCtlLink& link, const QList<std::pair<TKey, QS
             return TEnd::Silent;
         if (device.Status == TKeyStatus::Ok && device.Value == value)
             rows.append({key, QStringLiteral("unchanged"), value, value});
-        else
+        else if (device.Status == TKeyStatus::Ok)
             rows.append({key, QStringLiteral("would change"), device.Value, value, device.Value});
+        else
+            rows.append({key,
+                         QStringLiteral("would change"),
+                         {},
+                         value,
+                         std::nullopt,
+                         QStringLiteral("the device refused to read it: what it holds is not known")});
     }
     context.Out().TerminalProgress(QStringLiteral("dry run"), 100);
     return TEnd::Complete;
@@ -123,13 +146,18 @@ int RunBackup(TCtlContext& context, QStringList args)
         return exitCode;
     const TReadConfiguration read = ReadConfiguration(context, *link, withCodeWord, QStringLiteral("backup"));
     // A backup that misses part of the configuration is never written: it would restore a different one.
+    if (read.Interrupted)
+        return context.StoppedBySignal(
+            QStringLiteral("while the configuration was read; no backup was written"));
     if (!read.Complete)
         return context.LinkLost();
     for (const TKey& key : read.Refused)
         context.Out().Error(key.Name() + QStringLiteral(": refused by the device, left out of the backup"));
 
-    const TBackup backup{QDateTime::currentDateTimeUtc().toString(Qt::ISODate), context.DeviceJson(*link),
-                         read.Values};
+    const TDeviceIdentity identity =
+        TDeviceIdentity::FromValues(link->Model(), link->Firmware(), read.Values);
+    const TBackup backup{QDateTime::currentDateTimeUtc().toString(Qt::ISODate),
+                         identity.Recorded(context.DeviceJson(*link)), read.Values};
     QString error;
     if (!WriteBackupFile(target, BackupJson(backup), withCodeWord, error)) {
         context.Out().Error(error);
@@ -159,25 +187,18 @@ int RunRestore(TCtlContext& context, QStringList args)
     const bool exitCode = TakeFlag(args, QStringLiteral("--exit-code"));
     const bool clearCodeWord = TakeFlag(args, WithCodeWord);
     const bool last = TakeFlag(args, QStringLiteral("--last"));
+    const bool anyDevice = TakeFlag(args, QStringLiteral("--any-device"));
+    const bool changedOnly = TakeFlag(args, QStringLiteral("--changed-only"));
     TSafetyBackup safety(context);
     if (const int wrong = safety.TakeOptions(args))
         return wrong;
     const QString stray = EndOptions(args);
     if (!stray.isEmpty() || args.size() != (last ? 0 : 1) || (exitCode && !dryRun))
         return context.UsageError(stray);
-    if (last) {
-        // Chosen before this restore's own safety backup is taken.
-        int found = ExitDone;
-        const std::optional<QString> newest = LastSafetyBackup(context, found);
-        if (!newest)
-            return found;
-        args.append(*newest);
-        context.Out().Line(QStringLiteral("restoring ") + *newest);
-    }
-    // The file is checked whole before the device is touched: a bad file sends nothing.
+    // A file named is checked whole before the device is touched: a bad file sends nothing.
     QString error;
-    const std::optional<TBackup> backup = ReadBackupFile(args.front(), error);
-    if (!backup) {
+    std::optional<TBackup> backup;
+    if (!last && !(backup = ReadBackupFile(args.front(), error))) {
         context.Out().Error(error);
         return ExitBadFile;
     }
@@ -185,30 +206,55 @@ int RunRestore(TCtlContext& context, QStringList args)
     std::unique_ptr<TCtlLink> link = context.Connect(connected);
     if (!link)
         return connected;
+    if (last) {
+        // The newest backup of this very device, chosen before this restore's own safety backup is taken.
+        const std::optional<TDeviceIdentity> device = TDeviceIdentity::Read(*link);
+        if (!device)
+            return context.LinkLost();
+        int found = ExitDone;
+        const std::optional<QString> newest = LastSafetyBackup(context, *device, anyDevice, found);
+        if (!newest)
+            return found;
+        args.append(*newest);
+        context.Out().Aside(QStringLiteral("restoring ") + *newest);
+        if (!(backup = ReadBackupFile(*newest, error))) {
+            context.Out().Error(error);
+            return ExitBadFile;
+        }
+    }
+    // Another model's settings mean other things; another firmware's mostly the same.
+    const TDeviceIdentity recorded = TDeviceIdentity::FromBackup(*backup);
+    if (!recorded.Model.isEmpty() && recorded.Model != link->Model() && !anyDevice) {
+        context.Out().Error(QStringLiteral("%1 is a backup of a %2, the device on %3 is a %4; nothing was "
+                                           "changed (--any-device restores it anyway)")
+                                .arg(args.front(), recorded.Model, context.Options().Device, link->Model()));
+        return ExitBadFile;
+    }
+    if (!recorded.Firmware.isEmpty() && recorded.Firmware != link->Firmware())
+        context.Out().Note(QStringLiteral("note: the backup was taken of firmware %1, the device runs %2")
+                               .arg(recorded.Firmware, link->Firmware()));
     if (!dryRun)
         if (const int failed = safety.Take(*link))
             return failed;
 
     QList<TKeyRow> rows;
-    const TEnd end =
-        dryRun ? DryRun(context, *link, backup->Values, rows) : Restore(context, *link, backup->Values, rows);
-    PrintRows(context.Out(), rows, clearCodeWord);
-    context.Out().Line(Summary(rows));
+    const TEnd end = dryRun ? DryRun(context, *link, backup->Values, rows)
+                            : Restore(context, *link, backup->Values, safety.Values(), rows);
+    QList<TKeyRow> shown = rows;
+    if (changedOnly)
+        shown.removeIf([](const TKeyRow& row) { return row.Outcome == u"unchanged"; });
+    PrintRows(context.Out(), shown, clearCodeWord);
+    context.Out().Aside(Summary(rows));
     context.Out().Document(QJsonObject{{"device", context.DeviceJson(*link)},
                                        {"file", args.front()},
                                        {"dry_run", dryRun},
                                        {"complete", end == TEnd::Complete},
-                                       {"values", RowsJson(rows, clearCodeWord)}});
+                                       {"values", RowsJson(shown, clearCodeWord)}});
     if (end == TEnd::Silent)
         return context.LinkLost();
-    if (end == TEnd::Interrupted) {
-        context.Out().Error(
-            QStringLiteral("interrupted after %1 of %2 settings; run the same command again to "
-                           "finish")
-                .arg(rows.size())
-                .arg(backup->Values.size()));
-        return ExitStoppedPartWay;
-    }
+    if (end == TEnd::Interrupted)
+        return context.StoppedBySignal(
+            QStringLiteral("after %1 of %2 settings").arg(rows.size()).arg(backup->Values.size()));
     const auto any = [&](std::initializer_list<QStringView> outcomes) {
         return std::any_of(rows.begin(), rows.end(), [&](const TKeyRow& row) {
             return std::find(outcomes.begin(), outcomes.end(), row.Outcome) != outcomes.end();

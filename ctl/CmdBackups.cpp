@@ -13,19 +13,30 @@ int RunBackups(TCtlContext& context, QStringList args)
     if (!stray.isEmpty() || !args.isEmpty())
         return context.UsageError(stray);
     QJsonArray array;
-    const QList<TSafetyBackupFile> backups = SafetyBackups();
+    // --device names the port whose backups are wanted; a default device does not narrow the list.
+    const QString& port = context.Options().Device;
+    QList<TSafetyBackupFile> backups = SafetyBackups();
+    if (context.Options().DeviceGiven)
+        backups.removeIf([&](const TSafetyBackupFile& backup) { return backup.Port != port; });
     for (const TSafetyBackupFile& backup : backups) {
         const QString time = backup.Created.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss 'UTC'"));
-        context.Out().Line(QStringLiteral("%1  %2  %3  %4  %5")
-                               .arg(time, backup.Port, backup.Model, backup.Firmware, backup.Path));
+        const QString numbers = backup.Identity.Blank()
+                                    ? QStringLiteral("no own numbers")
+                                    : QStringLiteral("own numbers ") + backup.Identity.OwnNumbers.join(u',');
+        context.Out().Line(QStringLiteral("%1  %2  %3  %4  %5  %6")
+                               .arg(time, backup.Port, backup.Identity.Model, backup.Identity.Firmware,
+                                    numbers, backup.Path));
         array.append(QJsonObject{{"created", backup.Created.toString(Qt::ISODateWithMs)},
                                  {"port", backup.Port},
-                                 {"model", backup.Model},
-                                 {"firmware", backup.Firmware},
+                                 {"model", backup.Identity.Model},
+                                 {"firmware", backup.Identity.Firmware},
+                                 {"own_numbers", QJsonArray::fromStringList(backup.Identity.OwnNumbers)},
                                  {"file", backup.Path}});
     }
     if (backups.isEmpty())
-        context.Out().Line(QStringLiteral("no safety backups in ") + SafetyBackupFolder());
+        context.Out().Line(QStringLiteral("no safety backups%1 in %2")
+                               .arg(context.Options().DeviceGiven ? QStringLiteral(" of ") + port : QString(),
+                                    SafetyBackupFolder()));
     context.Out().Document(array);
     return ExitDone;
 }

@@ -57,6 +57,7 @@ int RaiseRate(TCtlContext& context, TCtlLink& link)
                                 .arg(from));
         return ExitRefused;
     }
+    context.RememberRate(link);
     context.Out().Line(
         QStringLiteral("rate raised from %1 to %2 bit/s for the update").arg(from).arg(link.Rate()));
     return ExitDone;
@@ -81,8 +82,8 @@ int RunPorts(TCtlContext& context, QStringList args)
     if (!stray.isEmpty() || !args.isEmpty())
         return context.UsageError(stray);
     QJsonArray array;
-    const QList<TSerialPort> ports = SerialPorts();
-    for (const TSerialPort& port : ports) {
+    const QList<TPortListing> ports = SerialPorts();
+    for (const TPortListing& port : ports) {
         QStringList about;
         for (const QString& text : {port.StableId, port.Description, port.Manufacturer, port.UsbId})
             if (!text.isEmpty())
@@ -109,7 +110,7 @@ int RunDetect(TCtlContext& context, QStringList args)
     if (const QString stray = EndOptions(args); !stray.isEmpty())
         return context.UsageError(stray);
     if (args.isEmpty())
-        for (const TSerialPort& port : SerialPorts())
+        for (const TPortListing& port : SerialPorts())
             args.append(port.Path);
     // Every candidate searches at once: a port without a device takes the whole search, all rates down.
     std::vector<std::unique_ptr<TCtlLink>> links;
@@ -140,6 +141,9 @@ int RunDetect(TCtlContext& context, QStringList args)
                 QStringLiteral("%1  a Quorvan's loader waits for a firmware image, as a broken-off "
                                "update leaves it; finish with: %2")
                     .arg(args[i], FinishCommand(args[i], QStringLiteral("IMAGE"))));
+        } else if (state == TCtlLink::TState::Interrupted) {
+            object.insert("result", "interrupted");
+            context.Out().Line(QStringLiteral("%1  not searched to the end: interrupted").arg(args[i]));
         } else if (state != TCtlLink::TState::Ready) {
             usable = true;
             object.insert("result", "no answer");
@@ -157,6 +161,8 @@ int RunDetect(TCtlContext& context, QStringList args)
         array.append(object);
     }
     context.Out().Document(array);
+    if (context.Interrupted())
+        return context.StoppedBySignal(QStringLiteral("while the ports were searched"));
     if (found)
         return ExitDone;
     return usable ? ExitNotFound : ExitPortUnusable;
@@ -176,6 +182,8 @@ int RunFactoryReset(TCtlContext& context, QStringList args)
         return exitCode;
     if (const int failed = safety.Take(*link))
         return failed;
+    if (context.Interrupted())
+        return context.StoppedBySignal(QStringLiteral("before the reset; nothing was changed"));
     ShowProgress(context, *link);
     if (!link->Command(TagReset, {}))
         return context.LinkLost();
@@ -220,6 +228,8 @@ int RunUpdate(TCtlContext& context, QStringList args)
             return failed;
         if (const int slow = RaiseRate(context, *link))
             return slow;
+        if (context.Interrupted())
+            return context.StoppedBySignal(QStringLiteral("before the transfer; the firmware is unchanged"));
         const bool answered = link->Command(TagUpload, {}).has_value();
         const std::optional<std::string> version =
             answered ? link->Command(TagVersion, {}) : std::optional<std::string>();
@@ -231,11 +241,15 @@ int RunUpdate(TCtlContext& context, QStringList args)
     }
     if (const int failed = ReportUpload(context, *link, now))
         return failed;
+    context.RememberRate(*link);
     if (resumed)
         context.Out().Line(QStringLiteral("finished the broken-off update\nfirmware now:    %1").arg(now));
     else
         context.Out().Line(QStringLiteral("firmware before: %1\nfirmware now:    %2").arg(before, now));
-    context.Out().Document(QJsonObject{{"device", context.DeviceJson(*link)},
+    // The device as it answers now, with its new firmware.
+    QJsonObject device = context.DeviceJson(*link);
+    device.insert("firmware", now);
+    context.Out().Document(QJsonObject{{"device", device},
                                        {"resumed", resumed},
                                        {"firmware_before", resumed ? QJsonValue() : QJsonValue(before)},
                                        {"firmware_now", now}});

@@ -9,6 +9,7 @@
 #include "ctl/CtlContext.h"
 #include "ctl/CtlLink.h"
 #include "ctl/DeviceConfiguration.h"
+#include "ctl/DeviceIdentity.h"
 #include "ctl/KeyAccess.h"
 #include "ctl/KeyReport.h"
 #include "ctl/SafetyBackups.h"
@@ -96,15 +97,9 @@ int RunDiff(TCtlContext& context, QStringList args)
     const QString stray = EndOptions(args);
     if (!stray.isEmpty() || args.size() > (last ? 1 : 2))
         return DiffExit(context.UsageError(stray));
-    // Without a file, what changed since the newest safety backup.
-    if (last || args.isEmpty()) {
-        int found = ExitDone;
-        const std::optional<QString> newest = LastSafetyBackup(context, found);
-        if (!newest)
-            return DiffExit(found);
-        args.prepend(*newest);
-    }
-    // Both files are checked before the device is touched.
+    // Without a file, what changed since the newest safety backup of the device: chosen once the device
+    // says who it is. Files named are checked before the device is touched.
+    const bool newest = last || args.isEmpty();
     QList<TSide> sides;
     for (const QString& path : args) {
         std::optional<TSide> side = FileSide(context, path);
@@ -113,25 +108,44 @@ int RunDiff(TCtlContext& context, QStringList args)
         sides.append(std::move(*side));
     }
     QList<TKey> refused;
-    if (sides.size() == 1) {
+    const bool readDevice = sides.size() + (newest ? 1 : 0) < 2;
+    if (readDevice || newest) {
         int exitCode = ExitDone;
         const std::unique_ptr<TCtlLink> link = context.Connect(exitCode);
         if (!link)
             return DiffExit(exitCode);
-        TReadConfiguration read = ReadConfiguration(context, *link, withCodeWord, QStringLiteral("diff"));
-        // Half a device compared would give a verdict about a configuration nobody has.
-        if (!read.Complete)
+        std::optional<TDeviceIdentity> device;
+        if (readDevice) {
+            TReadConfiguration read = ReadConfiguration(context, *link, withCodeWord, QStringLiteral("diff"));
+            // Half a device compared would give a verdict about a configuration nobody has.
+            if (read.Interrupted)
+                return context.StoppedBySignal(QStringLiteral("while the device was read; no verdict"));
+            if (!read.Complete)
+                return context.LinkLost();
+            refused = read.Refused;
+            device = TDeviceIdentity::FromValues(link->Model(), link->Firmware(), read.Values);
+            sides.append({QStringLiteral("the device on ") + context.Options().Device,
+                          QJsonObject{{"device", context.DeviceJson(*link)}}, std::move(read.Values)});
+        } else if (!(device = TDeviceIdentity::Read(*link))) {
             return context.LinkLost();
-        refused = read.Refused;
-        sides.append({QStringLiteral("the device on ") + context.Options().Device,
-                      QJsonObject{{"device", context.DeviceJson(*link)}}, std::move(read.Values)});
+        }
+        if (newest) {
+            int found = ExitDone;
+            const std::optional<QString> path = LastSafetyBackup(context, *device, false, found);
+            if (!path)
+                return DiffExit(found);
+            std::optional<TSide> side = FileSide(context, *path);
+            if (!side)
+                return ExitBadFile;
+            sides.prepend(std::move(*side));
+        }
     }
     for (const TKey& key : refused)
         context.Out().Error(key.Name() + QStringLiteral(": refused by the device, not compared"));
 
     const QList<TKeyRow> rows = Differences(sides[0].Values, sides[1].Values, withCodeWord);
     PrintRows(context.Out(), rows, false);
-    context.Out().Line(
+    context.Out().Aside(
         rows.isEmpty()
             ? QStringLiteral("no differences between %1 and %2").arg(sides[0].Label, sides[1].Label)
             : QStringLiteral("%1 settings differ from %2 to %3: %4")

@@ -16,6 +16,9 @@
 
 namespace {
 
+// The code word is 4 digits; a longer first line is refused as a wrong code word anyway.
+constexpr qint64 CodeWordLineLimit = 256;
+
 const QString WithCodeWord = QStringLiteral("--with-code-word");
 
 bool ResolveAll(TCtlContext& context, const QStringList& names, QList<TKey>& keys)
@@ -35,43 +38,57 @@ bool ResolveAll(TCtlContext& context, const QStringList& names, QList<TKey>& key
     return true;
 }
 
-// Reads each key; stops at a silent line, leaving the rest out.
-QList<TKeyRow> ReadRows(TCtlLink& link, const QList<TKey>& keys)
+// How a command's steps ended.
+enum class TEnd
 {
-    QList<TKeyRow> rows;
+    Complete,
+    Silent,      // the line went silent
+    Interrupted, // a signal: SIGINT, SIGTERM or SIGHUP
+};
+
+// Reads each key; stops at a silent line or a signal, leaving the rest out.
+TEnd ReadRows(TCtlContext& context, TCtlLink& link, const QList<TKey>& keys, QList<TKeyRow>& rows)
+{
     for (const TKey& key : keys) {
+        if (context.Interrupted())
+            return TEnd::Interrupted;
         const TKeyValue read = ReadKey(link, key);
         if (read.Status == TKeyStatus::Silent)
-            break;
+            return TEnd::Silent;
         rows.append({key, read.Status == TKeyStatus::Ok ? QStringLiteral("ok") : QStringLiteral("refused"),
                      read.Value});
     }
-    return rows;
+    return TEnd::Complete;
 }
 
-// The rows as a table (refusals in it, as for a restore), or one JSON document; the exit code.
-int ReportValues(TCtlContext& context, const TCtlLink& link, const QList<TKeyRow>& rows, bool complete,
-                 bool clearCodeWord)
+// The rows, printed already as a table, as one JSON document; the exit code. howFar: what was done
+// before a signal stopped the command ("after 2 of 5 keys").
+int ReportValues(TCtlContext& context, const TCtlLink& link, const QList<TKeyRow>& rows, TEnd end,
+                 const QString& howFar, bool clearCodeWord)
 {
-    PrintRows(context.Out(), rows, clearCodeWord);
     context.Out().Document(
         QJsonObject{{"device", context.DeviceJson(link)}, {"values", RowsJson(rows, clearCodeWord)}});
-    if (!complete)
+    if (end == TEnd::Interrupted)
+        return context.StoppedBySignal(howFar);
+    if (end == TEnd::Silent)
         return context.LinkLost();
     const bool refused = std::any_of(rows.begin(), rows.end(),
                                      [](const TKeyRow& row) { return row.Outcome.endsWith(u"refused"); });
     return refused ? ExitRefused : ExitDone;
 }
 
-// Writes one value and reads it back; nothing when the line went silent. An own number that replaces
-// another also says whether the device dropped the old number's forwarding with it.
+// Writes one value and reads it back; nothing when the line went silent. A value the device already
+// holds is not sent again, so a configuration script run twice changes nothing the second time. An own
+// number that replaces another also says whether the device dropped the old number's forwarding with it.
 std::optional<TKeyRow> SetOne(TCtlLink& link, const TKey& key, const QString& value)
 {
+    const TKeyValue old = ReadKey(link, key);
+    if (old.Status == TKeyStatus::Silent)
+        return std::nullopt;
+    if (old.Status == TKeyStatus::Ok && old.Value == value)
+        return TKeyRow{key, QStringLiteral("unchanged"), value, value};
     std::optional<TKey> oldForwarding;
     if (key.Entry->Kind == TKeyKind::OwnNumber) {
-        const TKeyValue old = ReadKey(link, key);
-        if (old.Status == TKeyStatus::Silent)
-            return std::nullopt;
         const std::optional<std::string> number = ToCp850(old.Value);
         if (old.Status == TKeyStatus::Ok && number && !number->empty() && old.Value != value) {
             const TKey forwarding = ForwardingKeys(*number).front();
@@ -123,7 +140,7 @@ bool SettleDisplayPair(TCtlContext& context, TCtlLink& link, const TKey& switche
             std::find_if(rows.begin(), rows.end(), [&](const TKeyRow& each) { return each.Key == key; });
         if (row != rows.end()) {
             row->Device = held.Value;
-            if (row->Outcome == u"ok" && held.Value != row->Wanted) {
+            if ((row->Outcome == u"ok" || row->Outcome == u"unchanged") && held.Value != row->Wanted) {
                 row->Outcome = QStringLiteral("refused");
                 row->Note =
                     QStringLiteral("the device switched it off: it shares a display line with %1").arg(other);
@@ -142,9 +159,14 @@ bool SettleDisplayPair(TCtlContext& context, TCtlLink& link, const TKey& switche
 int RunGet(TCtlContext& context, QStringList args)
 {
     const bool clearCodeWord = TakeFlag(args, WithCodeWord);
+    const bool bare = TakeFlag(args, QStringLiteral("--value"));
     const QString stray = EndOptions(args);
     if (!stray.isEmpty() || args.isEmpty())
         return context.UsageError(stray);
+    if (bare && (context.Out().Json() || context.Out().TabSeparated())) {
+        context.Out().Error(QStringLiteral("--value prints bare values: not with --json or --tsv"));
+        return ExitUsage;
+    }
     QList<TKey> keys;
     if (!ResolveAll(context, args, keys))
         return ExitUsage;
@@ -152,8 +174,19 @@ int RunGet(TCtlContext& context, QStringList args)
     std::unique_ptr<TCtlLink> link = context.Connect(exitCode);
     if (!link)
         return exitCode;
-    const QList<TKeyRow> rows = ReadRows(*link, keys);
-    return ReportValues(context, *link, rows, rows.size() == keys.size(), clearCodeWord);
+    QList<TKeyRow> rows;
+    const TEnd end = ReadRows(context, *link, keys, rows);
+    if (!bare)
+        PrintRows(context.Out(), rows, clearCodeWord);
+    else
+        for (const TKeyRow& row : rows) {
+            if (row.Outcome != u"ok")
+                context.Out().Error(row.Key.Name() + QStringLiteral(": refused by the device"));
+            context.Out().Line(row.Outcome == u"ok" ? Shown(row.Key, row.Device, clearCodeWord) : QString());
+        }
+    return ReportValues(context, *link, rows, end,
+                        QStringLiteral("after %1 of %2 keys").arg(rows.size()).arg(keys.size()),
+                        clearCodeWord);
 }
 
 int RunSet(TCtlContext& context, QStringList args)
@@ -173,7 +206,8 @@ int RunSet(TCtlContext& context, QStringList args)
             context.Out().Error(*codeWordFile + QStringLiteral(": cannot be read: ") + file.errorString());
             return ExitBadFile;
         }
-        const QString codeWord = QString::fromLocal8Bit(file.readLine()).trimmed();
+        // A line, not a file: a pipe is fine here, but /dev/zero must not fill the memory.
+        const QString codeWord = QString::fromLocal8Bit(file.readLine(CodeWordLineLimit)).trimmed();
         for (const TKey& key : PlainKeys())
             if (key.Entry->Kind == TKeyKind::CodeWord)
                 args.append(key.Name() + u'=' + codeWord);
@@ -206,17 +240,39 @@ int RunSet(TCtlContext& context, QStringList args)
             return write.first == *DisplayPartner(*switchedOn);
         }))
         partnerBefore = ReadKey(*link, *DisplayPartner(*switchedOn));
-    bool silent = partnerBefore && partnerBefore->Status == TKeyStatus::Silent;
+    TEnd end = partnerBefore && partnerBefore->Status == TKeyStatus::Silent ? TEnd::Silent : TEnd::Complete;
     QList<TKeyRow> rows;
-    for (qsizetype i = 0; i < writes.size() && !silent; ++i) {
+    for (qsizetype i = 0; i < writes.size() && end == TEnd::Complete; ++i) {
+        if (context.Interrupted()) {
+            end = TEnd::Interrupted;
+            break;
+        }
         const std::optional<TKeyRow> row = SetOne(*link, writes[i].first, writes[i].second);
         if (row)
             rows.append(*row);
-        silent = !row;
+        else
+            end = TEnd::Silent;
     }
-    if (!silent && switchedOn)
-        silent = !SettleDisplayPair(context, *link, *switchedOn, partnerBefore, rows);
-    return ReportValues(context, *link, rows, !silent, clearCodeWord);
+    // The settling is waited for even after a signal: the rows must say what the device holds.
+    // A display item the device already showed was not written: the one switched on is one that was.
+    std::optional<TKey> writtenOn;
+    for (const TKeyRow& row : rows)
+        if (row.Outcome == u"ok" && row.Wanted == u"1" && DisplayPartner(row.Key))
+            writtenOn = row.Key;
+    if (end != TEnd::Silent && writtenOn &&
+        !SettleDisplayPair(context, *link, *writtenOn, partnerBefore, rows))
+        end = TEnd::Silent;
+    PrintRows(context.Out(), rows, clearCodeWord);
+    // How many values were written, for a script that runs the same configuration again and again.
+    const auto count = [&](QStringView outcome) {
+        return std::count_if(rows.begin(), rows.end(),
+                             [&](const TKeyRow& row) { return row.Outcome == outcome && row.Wanted; });
+    };
+    context.Out().Attach(QStringLiteral("changed"), static_cast<qint64>(count(u"ok")));
+    context.Out().Note(QStringLiteral("%1 changed, %2 unchanged").arg(count(u"ok")).arg(count(u"unchanged")));
+    return ReportValues(context, *link, rows, end,
+                        QStringLiteral("after %1 of %2 settings").arg(rows.size()).arg(writes.size()),
+                        clearCodeWord);
 }
 
 int RunCharges(TCtlContext& context, QStringList args)
@@ -249,31 +305,52 @@ int RunCharges(TCtlContext& context, QStringList args)
     std::unique_ptr<TCtlLink> link = context.Connect(exitCode);
     if (!link)
         return exitCode;
-    // Each sum is read and shown before it is reset, right after its own read: nothing is wiped unseen.
+    // Each sum is shown as soon as it is read, before its reset: whatever ends the run, no sum is wiped
+    // unseen. A signal stops the run only after the pair of read and reset under way.
     QList<TKeyRow> rows;
+    TEnd end = TEnd::Complete;
     for (const TKey& key : sums) {
-        const TKeyValue read = ReadKey(*link, key);
-        if (read.Status == TKeyStatus::Silent)
+        if (context.Interrupted()) {
+            end = TEnd::Interrupted;
             break;
-        TKeyRow row{key, read.Status == TKeyStatus::Ok ? QStringLiteral("ok") : QStringLiteral("refused"),
+        }
+        const TKeyValue read = ReadKey(*link, key);
+        if (read.Status == TKeyStatus::Silent) {
+            end = TEnd::Silent;
+            break;
+        }
+        const bool ok = read.Status == TKeyStatus::Ok;
+        const bool toReset = resets.contains(key);
+        TKeyRow row{key,
+                    ok ? QString(toReset ? QStringLiteral("reset") : QStringLiteral("ok"))
+                       : QStringLiteral("refused"),
                     read.Value};
-        if (resets.contains(key) && read.Status != TKeyStatus::Ok) {
-            row.Note = QStringLiteral("not reset: its sum could not be read");
-        } else if (resets.contains(key)) {
+        if (toReset)
+            row.Note = ok ? QStringLiteral("reset to zero after this read")
+                          : QStringLiteral("not reset: its sum could not be read");
+        PrintRows(context.Out(), {row}, false);
+        if (toReset && ok) {
             // An empty value sends the sum's alternate code, which sets it to zero.
             const std::optional<std::string> answer = link->Write(key.Entry->Tag, key.Arg, {});
             if (!answer) {
+                context.Out().Error(key.Name() + QStringLiteral(": whether the reset was done is not known"));
                 rows.append(row);
+                end = TEnd::Silent;
                 break;
             }
-            const bool refused = *answer == RefusedAnswer;
-            row.Outcome = refused ? QStringLiteral("reset refused") : QStringLiteral("reset");
-            row.Note = refused ? QStringLiteral("the reset was refused by the device")
-                               : QStringLiteral("reset to zero after this read");
+            if (*answer == RefusedAnswer) {
+                row.Outcome = QStringLiteral("reset refused");
+                row.Note = QStringLiteral("the reset was refused by the device");
+                context.Out().Error(key.Name() +
+                                    QStringLiteral(": the device refused the reset; the sum stays"));
+            }
         }
         rows.append(row);
     }
-    return ReportValues(context, *link, rows, rows.size() == sums.size(), false);
+    if (!context.Options().Currency.isEmpty())
+        context.Out().Attach(QStringLiteral("currency"), context.Options().Currency);
+    return ReportValues(context, *link, rows, end,
+                        QStringLiteral("after %1 of %2 sums").arg(rows.size()).arg(sums.size()), false);
 }
 
 int RunKeys(TCtlContext& context, QStringList args)

@@ -1,11 +1,17 @@
 #include "ctl/CtlContext.h"
 
+#include <QDir>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <thread>
 
 #include "ctl/CtlLink.h"
+#include "ctl/Interrupt.h"
 #include "ctl/PortProblem.h"
 #include "ctl/RateCache.h"
 #include "ctl/UpdateReport.h"
+#include "link/FileAccess.h"
+#include "link/VexaComm.h"
 
 namespace {
 
@@ -20,14 +26,18 @@ std::unique_ptr<TCtlLink> TCtlContext::OpenPort(int& exitCode)
         exitCode = NoDevice();
         return nullptr;
     }
-    const uint32_t firstRate = m_Options.Rate != 0 ? m_Options.Rate : ::RememberedRate(m_Options.Device);
+    const bool trace = m_Options.Trace && TraceWritable();
+    QString cacheProblem;
+    const uint32_t firstRate =
+        m_Options.Rate != 0 ? m_Options.Rate : ::RememberedRate(m_Options.Device, cacheProblem);
+    if (!cacheProblem.isEmpty())
+        m_Output.Error(cacheProblem + QStringLiteral("; the rate is searched"));
     const auto deadline = std::chrono::steady_clock::now() + m_Options.Wait;
     bool waiting = false;
     for (;;) {
         QString remoteProblem;
-        if (std::unique_ptr<TCtlLink> link =
-                TCtlLink::Open(m_Options.Device, m_Options.Trace, m_Options.Timing.Link, firstRate,
-                               m_Options.Rate != 0, &remoteProblem))
+        if (std::unique_ptr<TCtlLink> link = TCtlLink::Open(m_Options.Device, trace, m_Options.Timing.Link,
+                                                            firstRate, m_Options.Rate != 0, &remoteProblem))
             return link;
         const TPortProblem problem = remoteProblem.isEmpty()
                                          ? DiagnosePort(TCtlLink::PathOf(m_Options.Device))
@@ -54,27 +64,36 @@ std::unique_ptr<TCtlLink> TCtlContext::Connect(int& exitCode, const std::functio
     std::unique_ptr<TCtlLink> link = OpenPort(exitCode);
     if (!link)
         return nullptr;
+    m_Link = link.get();
     if (prepare)
         prepare(*link);
-    link->Begin();
-    const TCtlLink::TState state = link->Finish();
+    exitCode = Search(*link);
+    if (exitCode == ExitDone)
+        return link;
+    m_Link = nullptr;
+    return nullptr;
+}
+
+int TCtlContext::Search(TCtlLink& link)
+{
+    link.Begin();
+    const TCtlLink::TState state = link.Finish();
     // A waiting loader given its image during the search, and the device not back: that is the news.
-    if (state != TCtlLink::TState::Ready && link->UploadOutcome() &&
-        link->UploadOutcome()->Result != UploadDone) {
-        exitCode = ReportUpload(*this, *link, std::nullopt);
-        return nullptr;
-    }
+    if (state != TCtlLink::TState::Ready && link.UploadOutcome() &&
+        link.UploadOutcome()->Result != UploadDone)
+        return ReportUpload(*this, link, std::nullopt);
     switch (state) {
     case TCtlLink::TState::Ready:
-        RememberRate(*link);
-        exitCode = ExitDone;
-        return link;
+        RememberRate(link);
+        return ExitDone;
     case TCtlLink::TState::LoaderWaiting:
         m_Output.Error(m_Options.Device +
                        QStringLiteral(": the device's loader waits for a firmware image, as a broken-off "
                                       "update leaves it; finish with: ") +
                        FinishCommand(m_Options.Device, QStringLiteral("IMAGE")));
-        break;
+        return ExitLoaderWaiting;
+    case TCtlLink::TState::Interrupted:
+        return StoppedBySignal(QStringLiteral("while the device was searched; nothing was changed"));
     case TCtlLink::TState::NotFound:
         m_Output.Error(m_Options.Device +
                        (m_Options.Rate != 0
@@ -84,11 +103,21 @@ std::unique_ptr<TCtlLink> TCtlContext::Connect(int& exitCode, const std::functio
                             : QStringLiteral(": no Quorvan answers at any rate")));
         break;
     case TCtlLink::TState::Silent:
-        exitCode = LinkLost();
-        return nullptr;
+        return LinkLost();
     }
-    exitCode = ExitNotFound;
-    return nullptr;
+    return ExitNotFound;
+}
+
+bool TCtlContext::TraceWritable()
+{
+    // Opened as the trace opens it (never blocking on a FIFO); a user who asked for a trace is told at
+    // once when there will be none, rather than when the command has ended.
+    const std::string path = TLinkConfig().TracePath;
+    const TRegularFile trace(path, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW, S_IRUSR | S_IWUSR);
+    if (!trace.IsOpen())
+        m_Output.Error(QStringLiteral("-D: %1 cannot be written in %2 (%3); no trace is kept")
+                           .arg(QString::fromStdString(path), QDir::currentPath(), trace.ErrorText()));
+    return trace.IsOpen();
 }
 
 int TCtlContext::NoDevice()
@@ -117,15 +146,33 @@ QJsonObject TCtlContext::DeviceJson(const TCtlLink& link) const
 
 int TCtlContext::LinkLost()
 {
+    if (m_Link && m_Link->HungUp()) {
+        m_Output.Error(m_Options.Device + QStringLiteral(": the port went away (adapter unplugged?); run the "
+                                                         "same command again once it is back"));
+        return ExitStoppedPartWay;
+    }
     m_Output.Error(m_Options.Device +
                    QStringLiteral(": the device stopped answering part way; run the same command again to "
                                   "finish"));
     return ExitStoppedPartWay;
 }
 
+bool TCtlContext::Interrupted() const
+{
+    return TInterruptGuard::Interrupted();
+}
+
+int TCtlContext::StoppedBySignal(const QString& howFar)
+{
+    m_Output.Error(QStringLiteral("interrupted %1; run the same command again to finish").arg(howFar));
+    return ExitStoppedPartWay;
+}
+
 void TCtlContext::RememberRate(const TCtlLink& link) const
 {
-    ::RememberRate(m_Options.Device, link.Rate());
+    QString error;
+    if (!::RememberRate(m_Options.Device, link.Rate(), error))
+        m_Output.Error(error + QStringLiteral("; the next command searches the rate again"));
 }
 
 void TCtlContext::AwaitSettling() const

@@ -22,6 +22,7 @@ enum TExitCode : int
     ExitBadFile = 5,
     ExitStoppedPartWay = 6, // stopped part way: run the same command again to finish
     ExitDifferences = 7,    // restore --dry-run --exit-code: the device differs from the file
+    ExitLoaderWaiting = 8,  // the device's loader waits for a firmware image: only update answers it
     // diff answers as diff(1) does: 1 when the two differ, so a wrong command line gives 2 there.
     ExitDifferent = 1,
     ExitDiffUsage = 2,
@@ -36,8 +37,10 @@ struct TCtlTiming
 
 struct TCtlOptions
 {
-    QString Device;       // empty: none given and none configured
-    QString SettingsFile; // where a default device would be configured
+    QString Device;           // empty: none given and none configured
+    bool DeviceGiven = false; // --device named it, rather than a default
+    QString SettingsFile;     // where a default device would be configured
+    QString Currency;         // of the charge sums: vexa\'s, from its settings file
     bool Trace = false;
     uint32_t Rate = 0;            // --rate: the only rate tried; 0 searches, the remembered rate first
     std::chrono::seconds Wait{0}; // --wait: how long a port in use is waited for
@@ -66,6 +69,10 @@ public:
     std::unique_ptr<TCtlLink> Connect(int& exitCode, const std::function<void(TCtlLink&)>& prepare = {});
     // The exit code and message for a link that stopped answering part way.
     int LinkLost();
+    // Whether a signal asked the command to stop (SIGINT, SIGTERM, SIGHUP): it stops at its next step.
+    bool Interrupted() const;
+    // Says how far the command got before the signal ("after 3 of 46 settings") and gives ExitStoppedPartWay.
+    int StoppedBySignal(const QString& howFar);
     // Waits for the device to settle what a write changed besides the value written.
     void AwaitSettling() const;
 
@@ -74,8 +81,13 @@ public:
 
 private:
     std::unique_ptr<TCtlLink> OpenPort(int& exitCode);
+    // Whether the trace -D asked for can be written where it would go; warns when not.
+    bool TraceWritable();
+    // Finds the device on an open link: ExitDone, or the exit code with the reason said.
+    int Search(TCtlLink& link);
 
     const TCtlOptions& m_Options;
     TCtlOutput& m_Output;
+    const TCtlLink* m_Link = nullptr; // the one Connect opened, while the command holds it
     QString m_Command;
 };

@@ -1,5 +1,6 @@
 #include "ctl/CtlLink.h"
 
+#include "ctl/Interrupt.h"
 #include "link/Cp850.h"
 #include "link/ParamTable.h"
 #include "link/VexaComm.h"
@@ -16,6 +17,7 @@ std::unique_ptr<TCtlLink> TCtlLink::Open(const QString& portName, bool trace, co
     config.Timing = timing;
     config.FirstRate = firstRate;
     config.FirstRateOnly = firstRateOnly;
+    config.HangUpEndsWait = true;
     std::string why;
     link->m_Link = TVexaComm::Create(config, *link, &why);
     if (!link->m_Link) {
@@ -42,8 +44,10 @@ void TCtlLink::Begin()
 
 TCtlLink::TState TCtlLink::Finish()
 {
+    m_Searching = true;
     if (const std::optional<std::string> version = Await())
         m_Firmware = FromCp850(*version);
+    m_Searching = false;
     if (const std::optional<std::string> model = Await())
         m_Model = FromCp850(*model);
     return m_State;
@@ -51,24 +55,32 @@ TCtlLink::TState TCtlLink::Finish()
 
 std::optional<std::string> TCtlLink::Read(int32_t tag, const std::string& arg)
 {
+    if (!m_Link)
+        return std::nullopt;
     m_Link->ReadParam(nullptr, tag, arg);
     return Await();
 }
 
 std::optional<std::string> TCtlLink::Write(int32_t tag, const std::string& arg, const std::string& value)
 {
+    if (!m_Link)
+        return std::nullopt;
     m_Link->WriteParam(nullptr, tag, arg, value);
     return Await();
 }
 
 std::optional<std::string> TCtlLink::Switch(int32_t tag, const std::string& arg, const std::string& value)
 {
+    if (!m_Link)
+        return std::nullopt;
     m_Link->SwitchParam(nullptr, tag, arg, value);
     return Await();
 }
 
 std::optional<std::string> TCtlLink::Command(int32_t tag, const std::string& arg)
 {
+    if (!m_Link)
+        return std::nullopt;
     m_Link->SendCommand(nullptr, tag, arg);
     return Await();
 }
@@ -91,10 +103,20 @@ void TCtlLink::Post(TLinkMessage message)
     m_Arrived.notify_one();
 }
 
-TLinkMessage TCtlLink::Take()
+bool TCtlLink::Interruptible() const
 {
+    return (m_Searching && !m_Link->Uploading()) || m_Transferring;
+}
+
+std::optional<TLinkMessage> TCtlLink::Take()
+{
+    // The signal handler cannot wake the wait: it is looked at a few times a second.
+    constexpr std::chrono::milliseconds SignalCheck{50};
     std::unique_lock lock(m_Mutex);
-    m_Arrived.wait(lock, [this] { return !m_Messages.empty(); });
+    do
+        if (TInterruptGuard::Interrupted() && Interruptible())
+            return std::nullopt;
+    while (!m_Arrived.wait_for(lock, SignalCheck, [this] { return !m_Messages.empty(); }));
     TLinkMessage message = std::move(m_Messages.front());
     m_Messages.pop_front();
     return message;
@@ -103,7 +125,17 @@ TLinkMessage TCtlLink::Take()
 std::optional<std::string> TCtlLink::Await()
 {
     while (m_State == TState::Ready) {
-        TLinkMessage message = Take();
+        std::optional<TLinkMessage> taken = Take();
+        if (!taken) {
+            // Stopping the worker between blocks leaves the loader waiting for the image again.
+            if (m_Transferring) {
+                m_UploadOutcome = TUploadOutcome{UploadBroken, m_BlocksTaken};
+                m_Link.reset();
+            }
+            m_State = TState::Interrupted;
+            break;
+        }
+        TLinkMessage& message = *taken;
         switch (message.Msg) {
         case WM_REQUESTDONE:
             return message.Request->Answer;
@@ -111,10 +143,17 @@ std::optional<std::string> TCtlLink::Await()
             m_Rate = static_cast<uint32_t>(message.Mp1);
             break;
         case WM_FIRMPROGRESS:
+            if (message.Mp1 == FirmTransfer || message.Mp1 == FirmRestart) {
+                m_Transferring = message.Mp1 == FirmTransfer;
+                m_BlocksTaken = 0;
+            } else if (m_Transferring) {
+                ++m_BlocksTaken;
+            }
             if (m_Progress)
                 m_Progress(static_cast<int>(message.Mp1), static_cast<int>(message.Mp2));
             break;
         case WM_FIRMRESULT:
+            m_Transferring = false;
             m_UploadOutcome = TUploadOutcome{static_cast<TUploadResult>(message.Mp1), message.Mp2};
             break;
         case WM_FIRMFILE:
@@ -131,6 +170,7 @@ std::optional<std::string> TCtlLink::Await()
                 break;
             }
             // Nobody is there to choose Retry: the request is dropped, and the caller stops.
+            m_HungUp = message.Mp2 == LinkErrorHangUp;
             m_Link->SetIgnoreChosen(true);
             m_Link->Continue();
             m_State = TState::Silent;

@@ -26,6 +26,7 @@ public:
         NotFound,      // no device answered at any rate
         LoaderWaiting, // a device loader waits for a firmware image and none was given
         Silent,        // the device stopped answering; the request was dropped
+        Interrupted,   // a signal came during the search or a transfer, which was stopped
     };
 
     // Nothing when the device cannot be used (missing, no terminal, held by another program). firstRate:
@@ -39,7 +40,9 @@ public:
     ~TCtlLink() override;
 
     // Lets the worker search the device's rate and queues its identification; Finish waits for it.
-    // Several links can search at once: begin them all, then finish each.
+    // Several links can search at once: begin them all, then finish each. A signal (TInterruptGuard)
+    // ends the search, and stops a firmware transfer between blocks, leaving the loader waiting; any
+    // other request under way is finished.
     void Begin();
     TState Finish();
 
@@ -51,6 +54,8 @@ public:
     std::optional<std::string> Command(int32_t tag, const std::string& arg);
 
     TState State() const { return m_State; }
+    // The port hung up (POLLHUP, EIO): the adapter was pulled, or the terminal's other end closed.
+    bool HungUp() const { return m_HungUp; }
     uint32_t Rate() const { return m_Rate; }
     // The highest rate the port offers.
     uint32_t MaxRate() const;
@@ -71,8 +76,12 @@ public:
 private:
     TCtlLink() = default;
     void Post(TLinkMessage message) override;
-    TLinkMessage Take();
+    // Nothing when a signal came while the search or a transfer was under way.
+    std::optional<TLinkMessage> Take();
     std::optional<std::string> Await();
+    // Whether a signal may end the wait now: during the search and a firmware transfer, which can last
+    // long; not during a request, whose step must be finished to say what was done.
+    bool Interruptible() const;
 
     std::mutex m_Mutex;
     std::condition_variable m_Arrived;
@@ -81,6 +90,10 @@ private:
     std::string m_FirmwareFile;
     std::function<void(int, int)> m_Progress;
     std::optional<TUploadOutcome> m_UploadOutcome;
+    bool m_HungUp = false;
+    bool m_Searching = false;
+    bool m_Transferring = false;
+    uint32_t m_BlocksTaken = 0; // of the transfer under way, as the loader acknowledged them
     TState m_State = TState::Ready;
     uint32_t m_Rate = 0;
     QString m_Model;

@@ -5,7 +5,9 @@
 #include "ctl/Commands.h"
 #include "ctl/CtlArgs.h"
 #include "ctl/CtlContext.h"
+#include "ctl/Interrupt.h"
 #include "ctl/RateCache.h"
+#include "link/TraceFile.h"
 
 namespace {
 
@@ -35,9 +37,10 @@ constexpr std::array<TCommand, 12> CommandTable = {{
      "Searches the rate on each PORT (every port of 'vexactl ports' when none is named), all at once, and\n"
      "prints where a Quorvan answers, its rate and identification. Exit 0 when one answers, 3 when none\n"
      "does, 2 when no port could be opened."},
-    {"get", RunGet, "get [--with-code-word] KEY...",
+    {"get", RunGet, "get [--with-code-word] [--value] KEY...",
      "Reads settings and prints a row for each: KEY, ok or refused, VALUE (the table of set and restore;\n"
-     "--json for scripts). KEY is a readable name (port2.msn, lcd.call_list,\n"
+     "--json or --tsv for scripts). --value prints only the values, one a line, as $(...) wants them (an\n"
+     "empty line for a refused one, exit 4). KEY is a readable name (port2.msn, lcd.call_list,\n"
      "forward.4711.external) or the device's code with its argument (9911/2, 995001/4711); 'vexactl\n"
      "keys' lists the names. The code word is shown as **** unless --with-code-word is given."},
     {"set", RunSet, "set [--with-code-word] [--code-word-file FILE] KEY=VALUE...",
@@ -46,23 +49,31 @@ constexpr std::array<TCommand, 12> CommandTable = {{
      "empty own number deletes it. Keys and values are checked against the device's ranges before the\n"
      "port is opened ('vexactl keys' lists them). What the device did besides is said: forwarding it\n"
      "dropped with an own number, a display item it switched off. --code-word-file sets the code word from\n"
-     "the first line of FILE (- for standard input). Exit 4 when the device refused a value."},
+     "the first line of FILE (- for standard input). A value the device already holds is not sent and\n"
+     "shows as unchanged; standard error ends with the count of changed and unchanged ones (--json: "
+     "changed).\n"
+     "Exit 4 when the device refused a value."},
     {"charges", RunCharges, "charges [--reset 1|2|3|4|system|all --yes]",
      "Reads the charge sums of the four ports and of the whole system and prints a row for each (--json\n"
-     "gives each sum also as a number). --reset with --yes then sets the named sums to zero, each right\n"
-     "after its own read: the sums wiped are the ones printed."},
+     "gives each sum also as a number, and the currency of vexa's settings file). --reset with\n"
+     "--yes then sets the named sums to zero, each right after its own read, which is printed before: the\n"
+     "sums wiped are the ones printed."},
     {"backup", RunBackup, "backup [--with-code-word] FILE|-",
      "Writes the whole configuration (own numbers, permissions, factors, options, forwarding of every\n"
      "own number) with the device's identification and the date to FILE, a versioned JSON file. The code\n"
      "word is left out unless --with-code-word is given; a file holding it is readable by its owner only."},
     {"restore", RunRestore,
-     "restore [--dry-run [--exit-code]] [--with-code-word] [--no-backup] [--keep-backups N] FILE|-|--last",
+     "restore [--dry-run [--exit-code]] [--changed-only] [--any-device] [--with-code-word] [--no-backup] "
+     "[--keep-backups N] FILE|-|--last",
      "Writes the settings of FILE to the device: own numbers first, values already equal skipped, every\n"
-     "written value read back. Prints each setting as changed, unchanged or refused. --dry-run prints what\n"
-     "the restore would do and writes nothing; with --exit-code it ends with 7 when anything would change.\n"
-     "A bad file sends nothing (exit 5); a refusal leaves the rest restored (exit 4); running it again\n"
-     "after a broken-off restore finishes the job (exit 6). --last restores the newest safety backup of\n"
-     "the device (vexactl backups lists them).",
+     "written value read back. Prints each setting as changed, unchanged or refused (--changed-only leaves\n"
+     "the unchanged out). --dry-run prints what the restore would do and writes nothing; with --exit-code\n"
+     "it ends with 7 when anything would change. A bad file sends nothing (exit 5); a refusal leaves the\n"
+     "rest restored (exit 4); running it again after a broken-off restore finishes the job (exit 6).\n"
+     "--last restores the newest safety backup of this very device, known by its own numbers (vexactl\n"
+     "backups lists them); when the port has only backups of another device, or FILE is of another model,\n"
+     "nothing is changed (exit 5) unless --any-device is given. A device without own numbers (factory\n"
+     "settings) cannot be told apart: --last takes the newest backup of its port then, and says so.",
      true},
     {"factory-reset", RunFactoryReset, "factory-reset --yes [--no-backup] [--keep-backups N]",
      "Resets the device to its factory settings and waits for its restart.", true},
@@ -81,8 +92,9 @@ constexpr std::array<TCommand, 12> CommandTable = {{
      "Exit 0 when equal, 1 when different, 2 also for a usage error or no device configured; failures\n"
      "as for the other commands (5 bad file, 6 the device stopped answering part way: no verdict)."},
     {"backups", RunBackups, "backups",
-     "Lists the safety backups, newest first: time (UTC), device, model, firmware, file. They are kept in\n"
-     "$XDG_DATA_HOME/vexa/backups (~/.local/share/vexa/backups)."},
+     "Lists the safety backups, newest first: time (UTC), port, model, firmware, own numbers, file; with\n"
+     "--device only those of that port. They are kept in $XDG_DATA_HOME/vexa/backups\n"
+     "(~/.local/share/vexa/backups)."},
 }};
 
 constexpr const char* GlobalHelp =
@@ -96,6 +108,10 @@ constexpr const char* GlobalHelp =
     "  --wait SECONDS   wait this long for a port that another program holds\n"
     "  -D               append the serial dialogue to Vexa.TRC in the current directory\n"
     "  --json           print one JSON document instead of text\n"
+    "  --tsv            print tables as tab-separated rows: key, value, outcome, value before, note\n"
+    "                   (tabs, line ends and backslashes escaped as \\t, \\n, \\r, \\\\); other lines on\n"
+    "                   standard error\n"
+    "  -h, --help       print this help (vexactl COMMAND --help: that command's)\n"
     "  --version        print the version\n"
     "  --               ends the options: what follows is an operand (a FILE named -x)\n"
     "\n"
@@ -105,8 +121,11 @@ constexpr const char* GlobalHelp =
 
 constexpr const char* ExitHelp =
     "\nExit codes: 0 done, 1 usage, 2 port not usable, 3 device not found, 4 some values refused, 5 bad\n"
-    "file, 6 stopped part way (run the same command again to finish), 7 restore --dry-run --exit-code\n"
-    "found differences. diff gives 0 when equal, 1 when different, and 2 where the others give 1.\n";
+    "or unwritable file (standard output too; or a backup of another device), 6 stopped part way (the line\n"
+    "went silent or away, or SIGINT, SIGTERM, SIGHUP: what was done is listed; run the same command again\n"
+    "to finish), 7 restore --dry-run --exit-code found differences, 8 the device's loader waits for a\n"
+    "firmware image (finish with update). diff gives 0 when equal, 1 when different, and 2 where the\n"
+    "others give 1.\n";
 
 const QString DeviceVariable = QStringLiteral("VEXA_DEVICE");
 
@@ -156,6 +175,7 @@ bool TakeGlobalOptions(QStringList& args, TCtlOptions& options, QString& error)
     }
     if (device)
         options.Device = *device;
+    options.DeviceGiven = device.has_value();
     bool ok = true;
     if (rate && (!IsLineRate(rate->toLongLong(&ok)) || !ok)) {
         error = QStringLiteral("--rate takes a line rate of 300 to 230400 bit/s (300, 600, 1200, 2400, "
@@ -175,14 +195,14 @@ bool TakeGlobalOptions(QStringList& args, TCtlOptions& options, QString& error)
 
 } // namespace
 
-TCtlDefaults DefaultDevice(const QString& settingsFile, const QString& settingsPort)
+TCtlDefaults DefaultDevice(const QString& settingsFile, const QString& settingsPort, const QString& currency)
 {
     const QString variable = qEnvironmentVariable(qPrintable(DeviceVariable));
     if (!variable.isEmpty())
-        return {variable, DeviceVariable, settingsFile};
+        return {variable, DeviceVariable, settingsFile, currency};
     if (!settingsPort.isEmpty())
-        return {settingsPort, QStringLiteral("PORT of ") + settingsFile, settingsFile};
-    return {{}, {}, settingsFile};
+        return {settingsPort, QStringLiteral("PORT of ") + settingsFile, settingsFile, currency};
+    return {{}, {}, settingsFile, currency};
 }
 
 int RunCtl(QStringList args, const TCtlDefaults& defaults, QTextStream& out, QTextStream& err,
@@ -192,49 +212,80 @@ int RunCtl(QStringList args, const TCtlDefaults& defaults, QTextStream& out, QTe
     options.Timing = timing;
     options.Device = defaults.Device;
     options.SettingsFile = defaults.SettingsFile;
+    options.Currency = defaults.Currency;
     QString optionError;
-    const bool optionsTaken = TakeGlobalOptions(args, options, optionError);
+    bool optionsTaken = TakeGlobalOptions(args, options, optionError);
     const bool json = TakeFlag(args, QStringLiteral("--json"));
+    const bool tabs = TakeFlag(args, QStringLiteral("--tsv"));
+    if (optionsTaken && json && tabs) {
+        optionsTaken = false;
+        optionError = QStringLiteral("--json and --tsv are two forms of output: give one");
+    }
     const bool help = TakeFlag(args, QStringLiteral("--help")) | TakeFlag(args, QStringLiteral("-h"));
     const bool version = TakeFlag(args, QStringLiteral("--version"));
     TCtlOutput output(out, err, json, progressBar);
-    if (!args.isEmpty() && args.front() == u"--")
-        args.removeFirst();
+    output.SetTabSeparated(tabs);
+    const TCommand* command = nullptr;
+    const int exitCode = [&]() -> int {
+        if (!args.isEmpty() && args.front() == u"--")
+            args.removeFirst();
 
-    if (version && optionsTaken) {
-        out << "vexactl " << VEXA_VERSION << '\n';
-        out.flush();
-        return ExitDone;
-    }
-    const bool helpCommand = !args.isEmpty() && args.front() == u"help";
-    if (optionsTaken && (helpCommand || (help && args.isEmpty()))) {
-        const TCommand* command = args.size() > 1 ? FindCommand(args[1]) : nullptr;
-        if (args.size() <= 2 && (args.size() < 2 || command)) {
+        if (version && optionsTaken && args.isEmpty()) {
+            out << "vexactl " << VEXA_VERSION << '\n';
+            out.flush();
+            return ExitDone;
+        }
+        const bool helpCommand = !args.isEmpty() && args.front() == u"help";
+        if (optionsTaken && (helpCommand || (help && args.isEmpty()))) {
+            const TCommand* about = args.size() > 1 ? FindCommand(args[1]) : nullptr;
+            if (args.size() <= 2 && (args.size() < 2 || about)) {
+                PrintHelp(out, defaults, about);
+                return ExitDone;
+            }
+        }
+        command = args.isEmpty() ? nullptr : FindCommand(args.front());
+        if (!command || !optionsTaken || version) {
+            // The reason and where the help is, as git does: a script's log shows the reason, not 34 lines.
+            if (version)
+                output.Error(
+                    QStringLiteral("--version takes no command or operand: %1").arg(args.join(u' ')));
+            else if (!optionsTaken)
+                output.Error(optionError);
+            else if (args.isEmpty())
+                output.Error(QStringLiteral("no command given"));
+            else if (helpCommand)
+                output.Error(QStringLiteral("help: unknown command: %1").arg(args.mid(1).join(u' ')));
+            else if (args.front().startsWith(u'-') && args.front() != u"-")
+                output.Error(QStringLiteral("unknown option: %1").arg(args.front()));
+            else
+                output.Error(QStringLiteral("unknown command: %1").arg(args.front()));
+            err << (command
+                        ? QStringLiteral("usage: vexactl [OPTIONS] %1\n")
+                              .arg(QLatin1StringView(command->Synopsis))
+                        : QStringLiteral("usage: vexactl [OPTIONS] COMMAND [ARGS...]; vexactl --help lists "
+                                         "the commands\n"));
+            err.flush();
+            // For diff, 1 means "different".
+            return command && command->Run == RunDiff ? ExitDiffUsage : ExitUsage;
+        }
+        if (help) {
             PrintHelp(out, defaults, command);
             return ExitDone;
         }
-    }
-    const TCommand* command = args.isEmpty() ? nullptr : FindCommand(args.front());
-    if (!command || !optionsTaken) {
-        // After a wrong command line the help explains the error.
-        PrintHelp(err, defaults, nullptr);
-        if (!optionsTaken)
-            output.Error(optionError);
-        else if (args.isEmpty())
-            output.Error(QStringLiteral("no command given"));
-        else if (helpCommand)
-            output.Error(QStringLiteral("help: unknown command: %1").arg(args.mid(1).join(u' ')));
-        else if (args.front().startsWith(u'-') && args.front() != u"-")
-            output.Error(QStringLiteral("unknown option: %1").arg(args.front()));
-        else
-            output.Error(QStringLiteral("unknown command: %1").arg(args.front()));
-        // For diff, 1 means "different".
-        return command && command->Run == RunDiff ? ExitDiffUsage : ExitUsage;
-    }
-    if (help) {
-        PrintHelp(out, defaults, command);
-        return ExitDone;
-    }
-    TCtlContext context(options, output, QLatin1StringView(command->Name));
-    return command->Run(context, args.mid(1));
+        TCtlContext context(options, output, QLatin1StringView(command->Name));
+        // Every command stops at a step's end on a signal and says what it did.
+        const TInterruptGuard interrupt;
+        return command->Run(context, args.mid(1));
+    }();
+    if (const std::optional<std::string> stopped = TakeTraceFailure())
+        output.Error(QString::fromStdString(*stopped) + QStringLiteral("; the trace stopped there"));
+    // What was printed is the command's answer: a script must not take it as given when it was lost.
+    const std::optional<QString> lost = output.StandardOutputProblem();
+    if (!lost)
+        return exitCode;
+    output.Error(QStringLiteral("standard output: cannot be written: ") + *lost);
+    // A failure code says more than the lost output; success and a verdict (diff's, a dry run's) say less.
+    const bool verdict =
+        exitCode == ExitDifferences || (command && command->Run == RunDiff && exitCode == ExitDifferent);
+    return exitCode == ExitDone || verdict ? ExitBadFile : exitCode;
 }

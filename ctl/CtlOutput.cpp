@@ -1,5 +1,6 @@
 #include "ctl/CtlOutput.h"
 
+#include <QIODevice>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -22,6 +23,22 @@ void TCtlOutput::Line(const QString& text)
         m_Out << text << '\n';
         m_Out.flush();
     }
+}
+
+void TCtlOutput::Aside(const QString& text)
+{
+    m_Tabs ? Note(text) : Line(text);
+}
+
+void TCtlOutput::Row(const QStringList& fields)
+{
+    QStringList escaped;
+    for (QString field : fields)
+        escaped.append(field.replace(u'\\', QStringLiteral("\\\\"))
+                           .replace(u'\t', QStringLiteral("\\t"))
+                           .replace(u'\n', QStringLiteral("\\n"))
+                           .replace(u'\r', QStringLiteral("\\r")));
+    Line(escaped.join(u'\t'));
 }
 
 void TCtlOutput::Error(const QString& text)
@@ -57,6 +74,14 @@ void TCtlOutput::Document(const QJsonValue& value)
     const QJsonDocument document = value.isArray() ? QJsonDocument(value.toArray()) : QJsonDocument(object);
     m_Out << document.toJson(QJsonDocument::Indented);
     m_Out.flush();
+}
+
+std::optional<QString> TCtlOutput::StandardOutputProblem()
+{
+    m_Out.flush();
+    if (m_Out.status() == QTextStream::Ok)
+        return std::nullopt;
+    return m_Out.device() ? m_Out.device()->errorString() : QStringLiteral("write failed");
 }
 
 void TCtlOutput::Attach(const QString& name, const QJsonValue& value)

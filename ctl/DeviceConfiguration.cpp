@@ -33,6 +33,11 @@ TReadConfiguration ReadConfiguration(TCtlContext& context, TCtlLink& link, bool 
     }
     // Own numbers come first: the forwarding keys of those the device holds are added as they are read.
     for (std::size_t i = 0; i < keys.size(); ++i) {
+        if (context.Interrupted()) {
+            read.Complete = false;
+            read.Interrupted = true;
+            return read;
+        }
         context.Out().TerminalProgress(phase, static_cast<int>(i * 100 / keys.size()));
         const TKeyValue value = ReadKey(link, keys[i]);
         if (!Keep(read, keys[i], value))

@@ -14,7 +14,8 @@ struct TReadConfiguration
 {
     QList<std::pair<TKey, QString>> Values;
     QList<TKey> Refused;
-    bool Complete = true; // false: the line went silent
+    bool Complete = true;     // false: the line went silent, or a signal came
+    bool Interrupted = false; // a signal came: the reads stopped
 };
 
 // Every setting, then the forwarding settings of every own number the device holds; the code word only

@@ -1,7 +1,7 @@
 #pragma once
-// Ctrl+C during a job that must report what it did: while a TInterruptGuard lives, SIGINT only marks
-// the job as interrupted, and the job stops at its next step and says how far it got. At any other
-// time Ctrl+C ends the program as usual.
+// Ctrl+C, SIGTERM (timeout, systemd) and SIGHUP (a closed terminal) during a command: while a
+// TInterruptGuard lives, each only marks the command as interrupted, and the command finishes the step
+// under way, says how far it got and exits 6. A second signal of the same kind ends the program at once.
 class TInterruptGuard
 {
 public:
@@ -10,5 +10,6 @@ public:
     TInterruptGuard(const TInterruptGuard&) = delete;
     TInterruptGuard& operator=(const TInterruptGuard&) = delete;
 
-    bool Interrupted() const;
+    // Whether a signal came since the guard was made (any guard: there is one per process).
+    static bool Interrupted();
 };

@@ -26,6 +26,9 @@ QString ShownValue(const TKeyRow& row, bool clearCodeWord)
         return {};
     if (row.Outcome == u"would be refused")
         return Readable(key, *row.Wanted, clearCodeWord);
+    // What the device held before is not known when it refused to read it.
+    if (!row.Before && row.Wanted && (row.Outcome == u"changed" || row.Outcome == u"would change"))
+        return QStringLiteral("unknown -> ") + Readable(key, *row.Wanted, clearCodeWord);
     if (row.Before && row.Wanted && *row.Before != *row.Wanted)
         return Readable(key, *row.Before, clearCodeWord) + QStringLiteral(" -> ") +
                Readable(key, *row.Wanted, clearCodeWord);
@@ -48,6 +51,17 @@ std::optional<double> SumNumber(const QString& text)
 void PrintRows(TCtlOutput& out, const QList<TKeyRow>& rows, bool clearCodeWord)
 {
     for (const TKeyRow& row : rows) {
+        if (out.TabSeparated()) {
+            // The value as the device holds it (foreseen by a dry run: as wanted), not quoted; what it
+            // held before a change, where that is known.
+            const bool wanted =
+                row.Wanted && (row.Outcome == u"would change" || row.Outcome == u"would be refused");
+            const bool changed = row.Before && row.Wanted && *row.Before != *row.Wanted;
+            out.Row({row.Key.Name(), Shown(row.Key, wanted ? *row.Wanted : row.Device, clearCodeWord),
+                     row.Outcome, changed ? Shown(row.Key, *row.Before, clearCodeWord) : QString(),
+                     row.Note});
+            continue;
+        }
         QString value = ShownValue(row, clearCodeWord);
         if (!row.Note.isEmpty())
             value += QStringLiteral("  (%1)").arg(row.Note);
@@ -71,6 +85,8 @@ QJsonArray RowsJson(const QList<TKeyRow>& rows, bool clearCodeWord)
             object.insert("wanted", Shown(row.Key, *row.Wanted, clearCodeWord));
         if (row.Before)
             object.insert("before", Shown(row.Key, *row.Before, clearCodeWord));
+        else if (row.Outcome == u"changed" || row.Outcome == u"would change")
+            object.insert("before", QJsonValue::Null); // the device refused to read it
         if (!row.Note.isEmpty())
             object.insert("note", row.Note);
         if (row.Key.Entry->Kind == TKeyKind::Sum)

@@ -35,16 +35,6 @@ TPortProblem InUseProblem(const QString& path)
     return {InUse, QStringLiteral("in use by another program")};
 }
 
-TPortProblem PermissionProblem(const struct stat& info)
-{
-    const QString group = GroupOf(info.st_gid);
-    QString message = QStringLiteral("no permission to open it; it belongs to group %1").arg(group);
-    if (group == SerialGroup)
-        message +=
-            QStringLiteral(": add yourself with 'sudo adduser $USER %1', then log in again").arg(group);
-    return {NoPermission, message};
-}
-
 } // namespace
 
 TPortProblem DiagnosePort(const QString& path)
@@ -69,7 +59,7 @@ TPortProblem DiagnosePort(const QString& path)
     const int fd = ::open(name.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         if (errno == EACCES || errno == EPERM)
-            return PermissionProblem(info);
+            return PermissionProblem(info.st_mode, GroupOf(info.st_gid));
         if (errno == EBUSY)
             return InUseProblem(path);
         return {Other, QString::fromLocal8Bit(std::strerror(errno))};
@@ -103,4 +93,29 @@ std::optional<qint64> LockHolder(const QString& path)
             return fields[4].toLongLong();
     }
     return std::nullopt;
+}
+
+// What would let this user open the port: joining its group helps only when the group may read and
+// write it; otherwise the mode itself stands in the way.
+TPortProblem PermissionProblem(unsigned mode, const QString& group)
+{
+    const bool groupMayUse = (mode & (S_IRGRP | S_IWGRP)) == (S_IRGRP | S_IWGRP);
+    const QString octal = QString::number(mode & 07777, 8).rightJustified(3, u'0');
+    if (!groupMayUse)
+        return {NoPermission,
+                QStringLiteral("no permission to open it: mode %1, so only its owner may; a udev rule that "
+                               "gives it to group %2 with mode 660 (GROUP=\"%2\", MODE=\"0660\"), or "
+                               "'sudo chmod 660' until it is plugged in again, lets the group use it")
+                    .arg(octal, SerialGroup)};
+    QString message =
+        QStringLiteral("no permission to open it; it belongs to group %1 (mode %2)").arg(group, octal);
+    if (group == SerialGroup)
+        message +=
+            QStringLiteral(": add yourself with 'sudo adduser $USER %1', then log in again").arg(group);
+    else
+        message +=
+            QStringLiteral(": a udev rule that gives it to group %1 (GROUP=\"%1\"), then 'sudo adduser "
+                           "$USER %1', lets you use it")
+                .arg(SerialGroup);
+    return {NoPermission, message};
 }

@@ -9,7 +9,7 @@ struct TPortProblem
     {
         Missing,
         NotSerial,    // a folder, a plain file, another kind of device, or no terminal
-        NoPermission, // EACCES: the device's group, usually dialout, is the cure
+        NoPermission, // EACCES: the device's group, usually dialout, or its mode stands in the way
         InUse,        // held by another process
         Other,
     };
@@ -19,6 +19,9 @@ struct TPortProblem
 
 // Looks at the path again after the link could not open it.
 TPortProblem DiagnosePort(const QString& path);
+
+// What keeps a user out of a device node of this mode and group, and what would let them in.
+TPortProblem PermissionProblem(unsigned mode, const QString& group);
 
 // The process holding the port's lock, from the kernel's lock list; nothing when none is listed.
 std::optional<qint64> LockHolder(const QString& path);

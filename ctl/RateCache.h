@@ -8,7 +8,8 @@
 // Whether the rate is one of the device's line rates.
 bool IsLineRate(qint64 rate);
 
-// 0 when none is remembered for the device.
-uint32_t RememberedRate(const QString& device);
-// Failing to remember only makes the next run search again: the failure is not reported.
-void RememberRate(const QString& device, uint32_t rate);
+// 0 when none is remembered for the device. problem: why the cache could not be read, when it exists.
+uint32_t RememberedRate(const QString& device, QString& problem);
+// Merged into what other processes remembered meanwhile, under a lock; false with the reason when the
+// cache cannot be written. Only the next run's search is longer then.
+bool RememberRate(const QString& device, uint32_t rate, QString& error);

@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <optional>
 
+#include "ctl/DeviceIdentity.h"
+
 class TCtlContext;
 class TCtlLink;
 
@@ -16,16 +18,18 @@ struct TSafetyBackupFile
     QString Path;
     QDateTime Created;
     QString Port;
-    QString Model;
-    QString Firmware;
+    TDeviceIdentity Identity;
 };
 
 QString SafetyBackupFolder();
 // Every readable safety backup, newest first.
 QList<TSafetyBackupFile> SafetyBackups();
-// The newest safety backup of the device given; nothing, with the reason said and its exit code, when
+// The newest safety backup of the device on the port given: of the same device, or, for a device without
+// own numbers (reset to factory settings), the newest of that port. anyDevice: when the port has none of
+// this device, its newest backup of another one. Nothing, with the reason said and its exit code, when
 // there is none or no device is given.
-std::optional<QString> LastSafetyBackup(TCtlContext& context, int& exitCode);
+std::optional<QString> LastSafetyBackup(TCtlContext& context, const TDeviceIdentity& device, bool anyDevice,
+                                        int& exitCode);
 
 class TSafetyBackup
 {
@@ -36,9 +40,12 @@ public:
     // Reads the whole configuration, writes it, says where and keeps the newest of the device: ExitDone,
     // or the exit code with the reason. The command must not write anything when it fails.
     int Take(TCtlLink& link);
+    // The configuration the backup read, for a command that would read it again; nothing without one.
+    const std::optional<QList<std::pair<TKey, QString>>>& Values() const { return m_Values; }
 
 private:
     TCtlContext& m_Context;
     bool m_Skip = false;
     int m_Keep = 20;
+    std::optional<QList<std::pair<TKey, QString>>> m_Values;
 };

@@ -25,13 +25,13 @@ QString Hex(quint16 value)
 
 } // namespace
 
-QList<TSerialPort> SerialPorts()
+QList<TPortListing> SerialPorts()
 {
-    QList<TSerialPort> ports;
+    QList<TPortListing> ports;
     for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
-        TSerialPort port{info.systemLocation(), StableId(info.systemLocation()),
-                         info.description(),    info.manufacturer(),
-                         info.serialNumber(),   {}};
+        TPortListing port{info.systemLocation(), StableId(info.systemLocation()),
+                          info.description(),    info.manufacturer(),
+                          info.serialNumber(),   {}};
         if (info.hasVendorIdentifier() && info.hasProductIdentifier())
             port.UsbId = Hex(info.vendorIdentifier()) + u':' + Hex(info.productIdentifier());
         ports.append(port);

@@ -4,44 +4,36 @@
 #include <fcntl.h>
 #include <new>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
+#include "link/FileAccess.h"
 #include "link/XmodemFrame.h"
 
 namespace {
 
-// The image opened for reading: never blocking in open() (a FIFO in its place would hold the worker
-// there for good), only as a regular file, and share-locked while open, so other programs may read it
+// The image opened for reading as a regular file, without blocking (a FIFO in its place would hold the
+// worker there for good), and share-locked while open, so other programs may read it
 // but a writer that locks cannot change it under the transfer.
 class TImageFile
 {
 public:
-    explicit TImageFile(const std::string& path)
+    explicit TImageFile(const std::string& path) : m_File(path, O_RDONLY)
     {
-        m_Fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-        if (m_Fd < 0) {
-            m_Fault = errno == ENOENT || errno == ENOTDIR ? ImageMissing : ImageUnreadable;
-            return;
-        }
-        struct stat info;
-        if (::fstat(m_Fd, &info) != 0)
-            m_Fault = ImageUnreadable;
-        else if (!S_ISREG(info.st_mode))
+        const int error = m_File.Error();
+        if (error == ENOENT || error == ENOTDIR)
+            m_Fault = ImageMissing;
+        else if (error == TRegularFile::NotAFile)
             m_Fault = ImageNotAFile;
-        else if (::flock(m_Fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK)
+        else if (error != 0)
+            m_Fault = ImageUnreadable;
+        else if (::flock(m_File.Fd(), LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK)
             m_Fault = ImageLocked; // a file system without locks is read unlocked
-        else if (info.st_size == 0)
+        else if (m_File.Size() == 0)
             m_Fault = ImageEmpty;
-        else if (!SendableSize(PaddedSize(uint64_t(info.st_size))))
+        else if (!SendableSize(PaddedSize(uint64_t(m_File.Size()))))
             m_Fault = ImageTooLarge;
         else
-            m_Size = uint64_t(info.st_size);
-    }
-    ~TImageFile()
-    {
-        if (m_Fd >= 0)
-            ::close(m_Fd); // also drops the lock
+            m_Size = uint64_t(m_File.Size());
     }
     TImageFile(const TImageFile&) = delete;
     TImageFile& operator=(const TImageFile&) = delete;
@@ -58,7 +50,7 @@ public:
             return ImageUnreadable;
         }
         for (std::size_t done = 0; done < m_Size;) {
-            const ssize_t n = ::read(m_Fd, image.data() + done, m_Size - done);
+            const ssize_t n = ::read(m_File.Fd(), image.data() + done, m_Size - done);
             if (n < 0 && errno == EINTR)
                 continue;
             if (n <= 0)
@@ -69,7 +61,7 @@ public:
     }
 
 private:
-    int m_Fd = -1;
+    TRegularFile m_File; // closing it also drops the lock
     uint64_t m_Size = 0;
     std::optional<TImageFault> m_Fault;
 };

@@ -41,6 +41,8 @@ inline constexpr uint32_t WM_LAMP = WM_USER + 6;
 inline constexpr uint32_t WM_FIRMPROGRESS = WM_USER + 7;
 inline constexpr uint32_t WM_FIRMFILE = WM_USER + 8;
 inline constexpr uint32_t WM_FIRMRESULT = WM_USER + 9;
+// WM_LINKERROR's Mp2 for a silence that is a hang-up: the port reported the line gone (POLLHUP, EIO).
+inline constexpr intptr_t LinkErrorHangUp = 1;
 
 // The first parameter of WM_FIRMPROGRESS: the phase the firmware page shows, or the bar alone.
 enum TFirmPhase : intptr_t

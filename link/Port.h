@@ -27,10 +27,14 @@ public:
     virtual void SetRate(uint32_t rate) = 0;
     virtual void SetHandshake(bool cts) = 0;
     virtual void SetWaitMode(bool wait) = 0;
+    // A read that fails (hang-up, a dropped connection) returns at once in wait mode too, instead of
+    // lasting its time-out.
+    virtual void SetHangUpEndsWait(bool ends) = 0;
 
     // Wait mode: blocks until at least one byte has arrived or the read time-out has passed.
     // No-wait mode: returns what is buffered. A read error counts as nothing read, and in wait mode
-    // the call still lasts its whole time-out so a dead line never makes the caller spin.
+    // the call still lasts its whole time-out so a dead line never makes the caller spin (unless
+    // SetHangUpEndsWait asked otherwise).
     // Throws TLinkStopped once Interrupt() was called.
     virtual std::size_t Read(char* buffer, std::size_t size) = 0;
     // The same, but a wait-mode read gives up at deadline instead, at once when it has passed.

@@ -249,7 +249,7 @@ std::size_t TRfc2217Port::Read(char* buffer, std::size_t size, Clock::time_point
             return count;
         }
         if (!m_Io || m_ReadFailed) {
-            if (m_Wait)
+            if (m_Wait && !m_HangUpEndsWait)
                 WaitOut(deadline);
             return 0;
         }

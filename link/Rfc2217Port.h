@@ -29,6 +29,7 @@ public:
     void SetRate(uint32_t rate) override;
     void SetHandshake(bool cts) override;
     void SetWaitMode(bool wait) override { m_Wait = wait; }
+    void SetHangUpEndsWait(bool ends) override { m_HangUpEndsWait = ends; }
 
     std::size_t Read(char* buffer, std::size_t size) override;
     std::size_t Read(char* buffer, std::size_t size, std::chrono::steady_clock::time_point deadline) override;
@@ -60,6 +61,7 @@ private:
     gensio* m_Io = nullptr;
     bool m_Wait = false;
     bool m_ReadFailed = false;
+    bool m_HangUpEndsWait = false;
     bool m_Cts = false;
     uint32_t m_CurRate = 0;
     // Bytes that arrived while an acknowledgement was awaited, handed out by the next reads.

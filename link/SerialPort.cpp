@@ -204,6 +204,8 @@ std::size_t TSerialPort::Read(char* buffer, std::size_t size, std::chrono::stead
             if (n < 0 && (errno == EAGAIN || errno == EINTR) && !(revents & (POLLHUP | POLLERR)))
                 continue;
             m_ReadFailed = true;
+            if (m_HangUpEndsWait)
+                return 0;
         }
         if (m_Wait)
             WaitOut(deadline);

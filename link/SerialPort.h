@@ -35,6 +35,7 @@ public:
     void SetRate(uint32_t rate) override;
     void SetHandshake(bool cts) override;
     void SetWaitMode(bool wait) override { m_Wait = wait; }
+    void SetHangUpEndsWait(bool ends) override { m_HangUpEndsWait = ends; }
 
     std::size_t Read(char* buffer, std::size_t size) override;
     std::size_t Read(char* buffer, std::size_t size, std::chrono::steady_clock::time_point deadline) override;
@@ -68,6 +69,7 @@ private:
     termios m_Settings{};
     bool m_Wait = false;
     bool m_ReadFailed = false;
+    bool m_HangUpEndsWait = false;
     // The earliest moment the bytes of the last write can have left the line at the present rate;
     // bytes written before them and still waiting show in the driver's queue.
     std::chrono::steady_clock::time_point m_SentBy{};

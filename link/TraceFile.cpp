@@ -2,11 +2,15 @@
 
 #include <QDateTime>
 #include <QLocale>
+#include <cerrno>
 #include <fcntl.h>
+#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 #include "link/Cp850.h"
+#include "link/FileAccess.h"
 
 namespace {
 
@@ -18,6 +22,9 @@ constexpr std::string_view OperandMarks = "=?:";
 constexpr std::string_view KeptInOperand = "=?:\"";
 constexpr mode_t OwnerOnly = S_IRUSR | S_IWUSR;
 
+std::mutex FailureMutex;
+std::optional<std::string> Failure;
+
 std::string Now()
 {
     const QLocale locale = QLocale::system();
@@ -28,6 +35,12 @@ std::string Now()
 }
 
 } // namespace
+
+std::optional<std::string> TakeTraceFailure()
+{
+    const std::lock_guard lock(FailureMutex);
+    return std::exchange(Failure, std::nullopt);
+}
 
 std::string MaskCodeWord(std::string_view line)
 {
@@ -55,22 +68,28 @@ TTraceFile::~TTraceFile()
 
 void TTraceFile::Open()
 {
-    if (!Enabled() || m_File)
+    if (!Enabled() || m_Fd >= 0)
         return;
-    const int fd = ::open(m_Path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, OwnerOnly);
-    m_File = fd >= 0 ? ::fdopen(fd, "ab") : nullptr;
-    if (!m_File) {
-        if (fd >= 0)
-            ::close(fd);
-        m_Enabled->store(false);
-    }
+    TRegularFile file(m_Path, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW, OwnerOnly);
+    if (file.IsOpen())
+        m_Fd = file.Release();
+    else
+        Fail(file.ErrorText());
 }
 
 void TTraceFile::Close()
 {
-    if (m_File)
-        std::fclose(m_File);
-    m_File = nullptr;
+    if (m_Fd >= 0)
+        ::close(m_Fd);
+    m_Fd = -1;
+}
+
+void TTraceFile::Fail(const QString& reason)
+{
+    Close();
+    m_Enabled->store(false);
+    const std::lock_guard lock(FailureMutex);
+    Failure = m_Path + ": cannot be written: " + reason.toStdString();
 }
 
 void TTraceFile::WriteHeader()
@@ -83,9 +102,9 @@ void TTraceFile::WriteHeader()
 
 void TTraceFile::WriteLine(std::string_view line)
 {
-    if (!Enabled() || !m_File)
+    if (!Enabled() || m_Fd < 0)
         return;
     const std::string text = (m_Masked ? MaskCodeWord(line) : std::string(line)) + "\r\n";
-    std::fwrite(text.data(), 1, text.size(), m_File);
-    std::fflush(m_File);
+    if (!WriteAll(m_Fd, text.data(), text.size()))
+        Fail(ErrnoText(errno));
 }

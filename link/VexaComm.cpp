@@ -63,6 +63,7 @@ TVexaComm::TVexaComm(const TLinkConfig& config, TMessageSink& sink)
       m_Port(MakePort(config.DevicePath, config.Timing.ReadTimeout, config.Timing.WriteTimeout)),
       m_Trace(config.TraceEnabled, config.TracePath)
 {
+    m_Port->SetHangUpEndsWait(config.HangUpEndsWait);
 }
 
 TVexaComm::~TVexaComm()
@@ -353,6 +354,7 @@ TVexaComm::TSilence TVexaComm::SilenceDialogue()
     m_AnswerEvent.Reset();
     TLinkMessage message;
     message.Msg = WM_LINKERROR;
+    message.Mp2 = m_Port->ReadFailed() ? LinkErrorHangUp : 0;
     message.Sender = m_Queue.Head()->Sender;
     m_Sink.Post(std::move(message));
     m_AnswerEvent.Wait();

@@ -31,6 +31,9 @@ struct TLinkConfig
     // the waiting-loader check and the search; 0 for none. FirstRateOnly: no search when it stays silent.
     uint32_t FirstRate = 0;
     bool FirstRateOnly = false;
+    // A hang-up (adapter pulled) ends a read at once instead of after the silence time: for a program
+    // without anyone to answer the silence dialogue, which would wait it out for nothing.
+    bool HangUpEndsWait = false;
 };
 
 class TVexaComm

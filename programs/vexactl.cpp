@@ -23,7 +23,7 @@ TCtlDefaults VexaDevice()
     TStartupValues values;
     // Without a settings file no device is configured: vexa's own default would be a guess.
     const bool read = QFileInfo::exists(settingsFile) && LoadSettings(values, settingsFile);
-    return DefaultDevice(settingsFile, read ? values.PortName : QString());
+    return DefaultDevice(settingsFile, read ? values.PortName : QString(), values.CurrencyText);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "startup/SettingsFile.h"
+#include "link/FileAccess.h"
 #include "startup/PortName.h"
 #include "startup/StartupConstants.h"
 #include "startup/StartupValues.h"
@@ -8,6 +9,7 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <limits>
 
@@ -31,6 +33,35 @@ QString ReadText(const QSettings& settings, QLatin1StringView key, const QString
     return value.toString();
 }
 
+// A hand-edited file of a few lines; anything larger is no settings file.
+constexpr qint64 SettingsSizeLimit = 64 * 1024;
+
+// Whether bytes hold what settings does. Read under a name of their own: QSettings keeps the values of a
+// file it has written and would not read that file again.
+bool ReadsAs(const QByteArray& bytes, const QSettings& settings, const QString& checkPath)
+{
+    QString error;
+    if (!WriteWholeFile(checkPath, bytes, error))
+        return false;
+    const QSettings check(checkPath, QSettings::IniFormat);
+    const QStringList keys = settings.allKeys();
+    return check.allKeys() == keys && std::all_of(keys.begin(), keys.end(), [&](const QString& key) {
+               return check.value(key) == settings.value(key);
+           });
+}
+
+// A build tree has CMake's cache at its top. Only there is a new file made beside the executable: the
+// folder of an installed program may well be writable (root runs it), and /usr/bin is no place for it.
+bool InBuildTree(const QString& folder)
+{
+    for (QDir dir(folder);;) {
+        if (dir.exists(QStringLiteral("CMakeCache.txt")))
+            return true;
+        if (!dir.cdUp())
+            return false;
+    }
+}
+
 } // namespace
 
 QString SettingsFilePath(const QString& executablePath)
@@ -46,7 +77,7 @@ QString SettingsFilePath(const QString& executablePath)
 QString SettingsFileLocation(const QString& executablePath, const QString& configFolder)
 {
     const QFileInfo beside(SettingsFilePath(executablePath));
-    if (beside.exists() || QFileInfo(beside.absolutePath()).isWritable())
+    if (beside.exists() || InBuildTree(beside.absolutePath()))
         return beside.absoluteFilePath();
     return QDir(configFolder).absoluteFilePath(beside.fileName());
 }
@@ -101,14 +132,28 @@ void SaveSettings(const TStartupValues& values, const TSettingsWriter& write)
 
 void SaveSettings(const TStartupValues& values, const QString& settingsPath)
 {
-    // The user's configuration folder may not exist yet.
-    QDir().mkpath(QFileInfo(settingsPath).absolutePath());
-    QSettings settings(settingsPath, QSettings::IniFormat);
-    settings.beginGroup(startup::SettingsGroup);
+    // QSettings writes through a buffered QSaveFile, which on a full disk can report a cut file as
+    // written and put it in place of the old one. So it edits a copy in a folder of its own; each save
+    // there is read back whole and compared, and only then written over the settings file, checked.
+    QString error;
+    const std::optional<QByteArray> old = ReadRegularFile(settingsPath, SettingsSizeLimit, error);
+    const QTemporaryDir work;
+    const QString copy = work.filePath(QStringLiteral("edited.ini"));
+    // A file that cannot be read is not replaced; the user's configuration folder may not exist yet.
+    if ((!old && QFileInfo(settingsPath).exists()) || !work.isValid() ||
+        !WriteWholeFile(copy, old.value_or(QByteArray()), error) ||
+        !QDir().mkpath(QFileInfo(settingsPath).absolutePath()))
+        return;
+    QSettings settings(copy, QSettings::IniFormat);
+    int checks = 0;
     // Each write goes to the file at once, so a failure is seen where it happens and stops the rest.
-    SaveSettings(values, [&settings](const QString& key, const QString& value) {
-        settings.setValue(key, value);
+    SaveSettings(values, [&](const QString& key, const QString& value) {
+        settings.setValue(QString(startup::SettingsGroup) + u'/' + key, value);
         settings.sync();
-        return settings.status() == QSettings::NoError;
+        const std::optional<QByteArray> written = ReadRegularFile(copy, SettingsSizeLimit, error);
+        // A damaged old file reads as a format error: it is replaced all the same.
+        return settings.status() != QSettings::AccessError && written &&
+               ReadsAs(*written, settings, work.filePath(QStringLiteral("check-%1.ini").arg(++checks))) &&
+               WriteWholeFile(settingsPath, *written, error);
     });
 }

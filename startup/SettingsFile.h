@@ -8,8 +8,9 @@ struct TStartupValues;
 // The executable's full path with its extension replaced by ".INI" (appended when there is none).
 QString SettingsFilePath(const QString& executablePath);
 
-// Where the settings live: the file beside the executable when it is there or can be made there (a
-// build tree); otherwise, as beside an installed program, the file of that name in configFolder.
+// Where the settings live: the file beside the executable when it is there or the executable lies in a
+// build tree (below a CMakeCache.txt); otherwise, as for an installed program, the file of that name in
+// configFolder.
 QString SettingsFileLocation(const QString& executablePath, const QString& configFolder);
 // The same with the user's configuration folder (QStandardPaths); needs the application object.
 QString SettingsFileLocation(const QString& executablePath);

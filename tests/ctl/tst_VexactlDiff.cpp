@@ -146,8 +146,9 @@ private slots:
         QVERIFY(restore.Out.startsWith("restoring " + safety + u'\n'));
         QCOMPARE(InProcess(Device() + QStringList{"diff", "--with-code-word", before}).Exit, 0);
         QTRY_COMPARE(DeviceValue("99911/1"), QString("4711"));
-        // The newest safety backup is now the restore's own, of the reset device.
-        QCOMPARE(InProcess(Device() + QStringList{"diff", "--last"}).Exit, 1);
+        // The restore's own safety backup, of the reset device, is no backup of this one now that it has its
+        // own numbers again: the last of this device is the factory reset's, which it equals.
+        QCOMPARE(InProcess(Device() + QStringList{"diff", "--last"}).Exit, 0);
 
         // The restore took its own safety backup, of the reset device: it is now the newest.
         const QJsonArray listed =
@@ -248,6 +249,11 @@ private slots:
         const QDateTime created =
             QDateTime::fromString(backup.value("created").toString(), Qt::ISODateWithMs);
         QVERIFY(created.isValid());
+        // Named as the safety backups are: files of other names are the user's and never pruned.
+        const auto name = [&](const QString& site, int minutes) {
+            return QStringLiteral("Quorvan_%1_%2.json")
+                .arg(site, created.addSecs(-60 * minutes).toUTC().toString("yyyyMMdd'T'HHmmss'Z'"));
+        };
         const auto older = [&](const QString& name, const QString& port, int minutes) {
             QJsonObject copy = backup;
             QJsonObject device = copy.value("device").toObject();
@@ -259,18 +265,17 @@ private slots:
             out.write(QJsonDocument(copy).toJson());
         };
         for (int minutes = 1; minutes <= 20; ++minutes)
-            older(QStringLiteral("this-%1.json").arg(minutes), m_Sim.Path(), minutes);
+            older(name("this", minutes), m_Sim.Path(), minutes);
         for (int minutes = 1; minutes <= 3; ++minutes)
-            older(QStringLiteral("other-%1.json").arg(minutes), QStringLiteral("/dev/ttyOTHER"), minutes);
+            older(name("other", minutes), QStringLiteral("/dev/ttyOTHER"), minutes);
 
         // 22 of this device with the new one: the two oldest go.
         QVERIFY(QFileInfo::exists(restore({})));
         QStringList expected = {newest.section(u'/', -1)};
         for (int minutes = 1; minutes <= 18; ++minutes)
-            expected << QStringLiteral("this-%1.json").arg(minutes);
-        expected << "other-1.json"
-                 << "other-2.json"
-                 << "other-3.json";
+            expected << name("this", minutes);
+        for (int minutes = 1; minutes <= 3; ++minutes)
+            expected << name("other", minutes);
         QStringList kept = SafetyBackups();
         for (const QString& name : expected)
             QVERIFY2(kept.removeOne(name), qPrintable(name));

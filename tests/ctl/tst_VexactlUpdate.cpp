@@ -167,7 +167,7 @@ private slots:
         QVERIFY2(text.Text.contains("loader waits for a firmware image") && text.Text.contains(finish),
                  qPrintable(text.Text));
         const TRun get = Ctl({"--device", m_Sim.Path(), "get", "port1.msn"});
-        QCOMPARE(get.Exit, 3);
+        QCOMPARE(get.Exit, 8);
         QVERIFY2(get.Text.contains(finish), qPrintable(get.Text));
         QCOMPARE(Transfers(), 0);
     }

@@ -366,7 +366,8 @@ void TSettingsFileTest::location_data()
     QTest::addColumn<bool>("fileThere");
     QTest::addColumn<bool>("beside");
 
-    QTest::newRow("build tree") << "build" << true << false << true;
+    QTest::newRow("build tree") << "build/programs" << true << false << true;
+    QTest::newRow("writable, outside a build tree") << "usr/bin" << true << false << false;
     QTest::newRow("folder gone") << "" << true << false << false;
     QTest::newRow("installed") << "bin" << false << false << false;
     QTest::newRow("file put beside an installed program") << "bin" << false << true << true;
@@ -382,6 +383,9 @@ void TSettingsFileTest::location()
         const QString exeFolder = dir + (folder.isEmpty() ? QStringLiteral("/gone/bin") : u'/' + folder);
         const QString config = dir + QStringLiteral("/config");
         if (!folder.isEmpty() && !QDir().mkpath(exeFolder))
+            return false;
+        if (folder.startsWith(QStringLiteral("build/")) &&
+            !QFile(dir + QStringLiteral("/build/CMakeCache.txt")).open(QIODevice::WriteOnly))
             return false;
         if (fileThere && !QFile(exeFolder + QStringLiteral("/vexa.INI")).open(QIODevice::WriteOnly))
             return false;

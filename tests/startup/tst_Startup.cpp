@@ -58,6 +58,9 @@ void TStartupTest::init()
     QFile::remove(m_Ini);
     QDir(m_Ini).removeRecursively(); // left by the case of a folder in the settings file's place
     QVERIFY(QFile::copy(QStringLiteral(VEXA_STARTUP_PROBE), m_Exe));
+    // The copy stands in a build tree, where the settings file lies beside the program.
+    QFile cache(m_Dir.filePath(QStringLiteral("CMakeCache.txt")));
+    QVERIFY(cache.open(QIODevice::WriteOnly));
 }
 
 namespace {
