@@ -1,7 +1,9 @@
 #include "editor/TControlBinding.h"
 
+#include "editor/TControlNames.h"
 #include "editor/TDeviceRequests.h"
 #include "editor/TFormHandlers.h"
+#include "editor/TStatusNote.h"
 #include "link/Cp850.h"
 #include "link/LineFormat.h"
 #include "link/LinkMessages.h"
@@ -68,33 +70,61 @@ void TControlBinding::Edit_OnChange(QObject* sender)
         SetTextColour(*field, field->text() != binding->Value);
 }
 
+const QString& TControlBinding::Latest(const TBinding& binding)
+{
+    return binding.Wish ? *binding.Wish : binding.Sent ? *binding.Sent : binding.Value;
+}
+
 TBinding* TControlBinding::ChangedField(QLineEdit& field)
 {
     TBinding* binding = m_State.BindingOf(&field);
-    return binding && field.text() != binding->Value && field.isEnabled() ? binding : nullptr;
+    return binding && field.text() != Latest(*binding) && field.isEnabled() ? binding : nullptr;
+}
+
+void TControlBinding::Change(QWidget& control, TBinding& binding, const QString& value)
+{
+    // A hidden forwarding row stands for no number: nothing it holds can be sent.
+    if (value == Latest(binding) || (binding.InRow && (binding.Arg.isEmpty() || control.isHidden())))
+        return;
+    if (m_State.Link->Waiting(&control)) {
+        binding.Wish = value;
+        return;
+    }
+    Send(control, binding, value);
+}
+
+void TControlBinding::Send(QWidget& control, TBinding& binding, const QString& value)
+{
+    binding.Wish.reset();
+    binding.Sent = value;
+    if (auto* field = qobject_cast<QLineEdit*>(&control)) {
+        // Typing after this point is a new edit, which the answer must not overwrite.
+        field->setModified(false);
+        m_State.Link->WriteParam(field, binding.Tag, binding.Arg,
+                                 binding.WrittenTwice ? value + value : value);
+        if (binding.IsMsn)
+            m_Msn.MsnDeparting(binding.Value);
+    } else if (binding.Arg.isEmpty() || !qobject_cast<QCheckBox*>(&control)) {
+        m_State.Link->WriteParam(&control, binding.Tag, QString(), value);
+    } else {
+        m_State.Link->SwitchParam(&control, binding.Tag, binding.Arg, value);
+    }
 }
 
 void TControlBinding::Edit_OnExit(QObject* sender)
 {
     auto* field = static_cast<QLineEdit*>(sender);
-    TBinding* binding = ChangedField(*field);
-    if (!binding)
-        return;
-    field->setEnabled(false);
-    m_State.Link->WriteParam(field, binding->Tag, binding->Arg, field->text());
-    if (binding->IsMsn)
-        m_Msn.MsnDeparting(binding->Value);
+    if (TBinding* binding = ChangedField(*field))
+        Change(*field, *binding, field->text());
 }
 
 void TControlBinding::Edit_CodewortOnExit(QObject* sender)
 {
     auto* field = static_cast<QLineEdit*>(sender);
-    const TBinding* binding = ChangedField(*field);
-    if (!binding)
-        return;
-    field->setEnabled(false);
-    // The device takes a new code word only when it is given twice.
-    m_State.Link->WriteParam(field, binding->Tag, QString(), field->text() + field->text());
+    if (TBinding* binding = ChangedField(*field)) {
+        binding->WrittenTwice = true;
+        Change(*field, *binding, field->text());
+    }
 }
 
 void TControlBinding::Edit_OnScan(QObject* sender, int& key)
@@ -104,8 +134,8 @@ void TControlBinding::Edit_OnScan(QObject* sender, int& key)
     if (!binding)
         return;
     if (key == KeyEscape) {
-        field->setText(binding->Value);
-        SetTextColour(*field, false);
+        field->setText(Latest(*binding));
+        SetTextColour(*field, field->text() != binding->Value);
     } else if (key == KeyEnter || key == KeyPadEnter) {
         TEventArgs args;
         m_Handlers.Raise(field, TFormEvent::OnExit, args);
@@ -117,25 +147,15 @@ void TControlBinding::Combo_OnItemSelect(QObject* sender, int index)
 {
     auto* list = static_cast<QComboBox*>(sender);
     TBinding* binding = m_State.BindingOf(list);
-    const QString value = QString::number(index);
-    if (!binding || !list->isEnabled() || value == binding->Value)
-        return;
-    list->setEnabled(false);
-    m_State.Link->WriteParam(list, binding->Tag, QString(), value);
+    if (binding && list->isEnabled() && index >= 0)
+        Change(*list, *binding, QString::number(index));
 }
 
 void TControlBinding::CheckBox_OnClick(QObject* sender)
 {
     auto* box = static_cast<QCheckBox*>(sender);
-    TBinding* binding = m_State.BindingOf(box);
-    const QString value = box->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
-    if (!binding || value == binding->Value)
-        return;
-    box->setEnabled(false);
-    if (binding->Arg.isEmpty())
-        m_State.Link->WriteParam(box, binding->Tag, QString(), value);
-    else
-        m_State.Link->SwitchParam(box, binding->Tag, binding->Arg, value);
+    if (TBinding* binding = m_State.BindingOf(box))
+        Change(*box, *binding, box->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
 void TControlBinding::Default_OnEnter(QObject*)
@@ -154,59 +174,112 @@ void TControlBinding::WMRequestDone(const TRequest& request)
     TBinding* binding = m_State.BindingOf(control);
     const QString answer = FromCp850(request.Answer);
     const bool refused = request.Answer == RefusedAnswer;
+    const bool change = request.Kind != TRequestKind::Read && request.Kind != TRequestKind::Command;
+    const std::optional<QString> sent = change ? std::exchange(binding->Sent, std::nullopt) : std::nullopt;
     if (request.Refused)
-        ReportRefused(*control, request);
+        NoteUnsent(*control, *binding, request);
+    else if (refused && sent)
+        m_Note.Show(QStringLiteral("%1: „%2“ vom Gerät abgelehnt")
+                        .arg(ShownName(*control, binding->Arg), Shown(*control, *sent)));
 
-    if (auto* field = qobject_cast<QLineEdit*>(control)) {
-        if (refused)
-            ReadBackAfterRefusal(field, *binding, request);
-        else
-            ShowEditAnswer(field, *binding, answer);
-        return;
-    }
-    if (auto* list = qobject_cast<QComboBox*>(control)) {
-        if (refused) {
-            ReadBackAfterRefusal(list, *binding, request);
+    if (!refused && !qobject_cast<QLabel*>(control))
+        binding->Value = qobject_cast<QLineEdit*>(control) ? answer : FirstCharacter(answer);
+    // The user chose again while this was on the line: the newest choice goes now and stays shown.
+    if (binding->Wish && !m_State.Link->Waiting(control)) {
+        const QString wish = *std::exchange(binding->Wish, std::nullopt);
+        if (wish != binding->Value) {
+            Send(*control, *binding, wish);
+            if (auto* field = qobject_cast<QLineEdit*>(control))
+                SetTextColour(*field, field->text() != binding->Value);
             return;
         }
-        // An empty answer selects nothing; a digit beyond the items shows an empty list.
-        list->setCurrentIndex(answer.isEmpty() ? -1 : answer[0].unicode() - u'0');
-        binding->Value = FirstCharacter(answer);
-        EnableWhenAnswered(*list);
-        return;
     }
-    if (auto* box = qobject_cast<QCheckBox*>(control)) {
-        if (refused) {
-            ReadBackAfterRefusal(box, *binding, request);
-            return;
-        }
-        box->setChecked(answer.startsWith(u'1'));
-        binding->Value = FirstCharacter(answer);
-        EnableWhenAnswered(*box);
-        return;
-    }
-    if (auto* label = qobject_cast<QLabel*>(control)) {
-        label->setText(answer);
-        EnableWhenAnswered(*label);
-    }
+    // A label shows whatever came, the device's refusal too.
+    if (refused && !qobject_cast<QLabel*>(control))
+        ReadBackAfterRefusal(control, *binding, request);
+    else
+        ShowAnswer(*control, *binding, answer);
 }
 
-void TControlBinding::ShowEditAnswer(QWidget* control, TBinding& binding, const QString& answer)
+void TControlBinding::ShowAnswer(QWidget& control, TBinding& binding, const QString& answer)
 {
-    auto* field = static_cast<QLineEdit*>(control);
-    binding.Value = answer;
-    // The field shows the whole value, however long: a cut one would be written back on leaving it.
-    field->setMaxLength(std::max(field->maxLength(), static_cast<int>(answer.size())));
-    field->setText(answer);
-    SetTextColour(*field, false);
-    if (binding.IsMsn && m_State.MsnRowsEnabled)
-        m_Msn.MsnConfirmed();
-    EnableWhenAnswered(*field);
+    if (auto* field = qobject_cast<QLineEdit*>(&control)) {
+        // The field shows the whole value, however long: a cut one would be written back on leaving it.
+        field->setMaxLength(std::max(field->maxLength(), static_cast<int>(answer.size())));
+        // What the user typed since the change was sent is a new edit and stays.
+        if (!field->isModified() && !binding.Wish)
+            field->setText(answer);
+        SetTextColour(*field, field->text() != binding.Value);
+        if (binding.IsMsn && m_State.MsnRowsEnabled)
+            m_Msn.MsnConfirmed();
+    } else if (auto* list = qobject_cast<QComboBox*>(&control)) {
+        // Showing the device's value is no choice of the user's.
+        const QSignalBlocker quiet(list);
+        // An empty answer selects nothing; a digit beyond the items shows an empty list.
+        list->setCurrentIndex(answer.isEmpty() ? -1 : answer[0].unicode() - u'0');
+    } else if (auto* box = qobject_cast<QCheckBox*>(&control)) {
+        box->setChecked(answer.startsWith(u'1'));
+    } else if (auto* label = qobject_cast<QLabel*>(&control)) {
+        label->setText(answer);
+    }
+    EnableWhenAnswered(control);
 }
 
 void TControlBinding::EnableWhenAnswered(QWidget& control)
 {
-    control.setEnabled(!m_State.Link->Waiting(&control));
+    control.setEnabled(!m_State.Link->Fetching(&control));
+}
+
+void TControlBinding::RequestDropped(QWidget& control)
+{
+    TBinding* binding = m_State.BindingOf(&control);
+    if (!binding)
+        return;
+    binding->Sent.reset();
+    if (binding->Wish && !m_State.Link->Waiting(&control))
+        Send(control, *binding, *std::exchange(binding->Wish, std::nullopt));
+}
+
+void TControlBinding::DropEdit(QWidget& control)
+{
+    TBinding* binding = m_State.BindingOf(&control);
+    auto* field = qobject_cast<QLineEdit*>(&control);
+    const bool edited = field && field->text() != Latest(*binding);
+    if (!binding->Wish && !edited)
+        return;
+    const QString dropped = edited ? field->text() : Shown(control, *binding->Wish);
+    binding->Wish.reset();
+    if (edited) {
+        field->setText(Latest(*binding));
+        SetTextColour(*field, field->text() != binding->Value);
+    }
+    m_Note.Show(QStringLiteral("%1: „%2“ verworfen, die Zeile steht nicht mehr für diese Nummer")
+                    .arg(ShownName(control, binding->Arg), dropped));
+}
+
+void TControlBinding::ForgetValue(QWidget& control)
+{
+    TBinding* binding = m_State.BindingOf(&control);
+    binding->Value.clear();
+    binding->Wish.reset();
+    if (auto* field = qobject_cast<QLineEdit*>(&control)) {
+        field->setText(QString());
+        SetTextColour(*field, false);
+    } else if (auto* box = qobject_cast<QCheckBox*>(&control)) {
+        box->setChecked(false);
+    }
+}
+
+QString TControlBinding::Shown(const QWidget& control, const QString& value)
+{
+    if (const auto* list = qobject_cast<const QComboBox*>(&control))
+        return list->itemText(value.toInt());
+    if (qobject_cast<const QCheckBox*>(&control))
+        return value == QLatin1String("1") ? QStringLiteral("ein") : QStringLiteral("aus");
+    if (const auto* field = qobject_cast<const QLineEdit*>(&control);
+        field && field->echoMode() != QLineEdit::Normal)
+        return QString(value.size(), u'*');
+    return value;
 }
 
 void TControlBinding::ReadBackAfterRefusal(QWidget* control, const TBinding& binding, const TRequest& request)
@@ -215,13 +288,20 @@ void TControlBinding::ReadBackAfterRefusal(QWidget* control, const TBinding& bin
         m_State.Link->ReadParam(control, binding.Tag, binding.Arg);
 }
 
-void TControlBinding::ReportRefused(const QWidget& control, const TRequest& request)
+void TControlBinding::NoteUnsent(const QWidget& control, const TBinding& binding, const TRequest& request)
 {
     const QString reason =
         request.Command.size() > MaxCommandLength
             ? QStringLiteral("Die Befehlszeile wäre länger als %1 Zeichen.").arg(MaxCommandLength)
             : QStringLiteral("Der Wert enthält Zeichen, die das Gerät nicht annimmt.");
-    m_State.Dialogs->Ask(TBoxKind::Error,
-                         QStringLiteral("Nicht gesendet (%1):\n%2").arg(control.objectName(), reason),
+    m_Unsent << QStringLiteral("%1: %2").arg(ShownAndInternalName(control, binding.Arg), reason);
+}
+
+void TControlBinding::ReportUnsent()
+{
+    if (m_Unsent.isEmpty())
+        return;
+    const QStringList unsent = std::exchange(m_Unsent, {});
+    m_State.Dialogs->Ask(TBoxKind::Error, QStringLiteral("Nicht gesendet:\n") + unsent.join(u'\n'),
                          TButtonSet::Ok);
 }

@@ -5,11 +5,13 @@
 #include "editor/TWindowState.h"
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class QLineEdit;
 class QPushButton;
 class TFormHandlers;
+class TStatusNote;
 struct TRequest;
 
 // What the binding tells about the MSN fields, for whoever follows the numbers.
@@ -24,8 +26,10 @@ struct TMsnReports
 class TControlBinding : public TAnswerOwner
 {
 public:
-    TControlBinding(TWindowState& state, TFormHandlers& handlers, QPushButton& defaultButton, TMsnReports msn)
-        : m_State(state), m_Handlers(handlers), m_DefaultButton(defaultButton), m_Msn(std::move(msn))
+    TControlBinding(TWindowState& state, TFormHandlers& handlers, QPushButton& defaultButton,
+                    TStatusNote& note, TMsnReports msn)
+        : m_State(state), m_Handlers(handlers), m_DefaultButton(defaultButton), m_Note(note),
+          m_Msn(std::move(msn))
     {
     }
 
@@ -45,20 +49,39 @@ public:
     bool Owns(const QObject* control) const override;
     void WMRequestDone(const TRequest& request) override;
 
-    // A control that has its answer is enabled, unless a newer request for it is still on its way.
+    // A control that has its answer is enabled, unless a newer read for it is still on its way.
     void EnableWhenAnswered(QWidget& control);
+    // The request on the line for control was dropped (Ignore): the user's newest wish goes now.
+    void RequestDropped(QWidget& control);
+    // The requests the link would not send since the last report, in one box; when the link is idle.
+    void ReportUnsent();
+    // A control that stops meaning what the user edited (its forwarding row moves to another number or
+    // goes): the unsent edit and the wish are dropped, with a note naming what was dropped.
+    void DropEdit(QWidget& control);
+    // The control stands for another setting now: it shows nothing until that one's value comes, so
+    // no value of the old one is shown, or sent, as the new one's.
+    void ForgetValue(QWidget& control);
 
 private:
-    // The record of an enabled field whose text differs from its confirmed value; nothing otherwise.
+    // The value the control's newest change carries: the wish, the change on the line, or the confirmed one.
+    static const QString& Latest(const TBinding& binding);
+    // The record of an enabled field whose text differs from the newest value; nothing otherwise.
     TBinding* ChangedField(QLineEdit& field);
-    // A request the link would not send: the user learns which field and why.
-    void ReportRefused(const QWidget& control, const TRequest& request);
+    // The user chose value: it is sent now, or as the wish once the control's request is answered.
+    void Change(QWidget& control, TBinding& binding, const QString& value);
+    void Send(QWidget& control, TBinding& binding, const QString& value);
+    // A request the link would not send: kept for the next report, with the field and the reason.
+    void NoteUnsent(const QWidget& control, const TBinding& binding, const TRequest& request);
     // After a refused write the device's own value is read back; a refused read leaves the control off.
     void ReadBackAfterRefusal(QWidget* control, const TBinding& binding, const TRequest& request);
-    void ShowEditAnswer(QWidget* field, TBinding& binding, const QString& answer);
+    void ShowAnswer(QWidget& control, TBinding& binding, const QString& answer);
+    // The value as the control shows it: a list's item, a box's state, a field's text.
+    static QString Shown(const QWidget& control, const QString& value);
 
     TWindowState& m_State;
     TFormHandlers& m_Handlers;
     QPushButton& m_DefaultButton;
+    TStatusNote& m_Note;
     TMsnReports m_Msn;
+    QStringList m_Unsent;
 };

@@ -5,6 +5,7 @@
 #include "link/VexaComm.h"
 
 #include <QFile>
+#include <algorithm>
 
 namespace {
 // The fields take only what code page 850 carries. Should a text get past them all the same, a NUL in
@@ -17,23 +18,23 @@ std::string Wire(const QString& text)
 
 void TDeviceRequests::ReadParam(QObject* sender, int32_t tag, const QString& arg)
 {
-    Queued(sender, m_Link.ReadParam(sender, tag, Wire(arg)));
+    Queued(sender, m_Link.ReadParam(sender, tag, Wire(arg)), TKind::Fetch);
 }
 
 void TDeviceRequests::WriteParam(QObject* sender, int32_t tag, const QString& arg, const QString& value)
 {
-    Queued(sender, m_Link.WriteParam(sender, tag, Wire(arg), Wire(value)));
+    Queued(sender, m_Link.WriteParam(sender, tag, Wire(arg), Wire(value)), TKind::Change);
 }
 
 void TDeviceRequests::SwitchParam(QObject* sender, int32_t tag, const QString& arg, const QString& value)
 {
-    Queued(sender, m_Link.SwitchParam(sender, tag, Wire(arg), Wire(value)));
+    Queued(sender, m_Link.SwitchParam(sender, tag, Wire(arg), Wire(value)), TKind::Change);
 }
 
 void TDeviceRequests::SendCommand(QObject* sender, int32_t tag, const QString& arg)
 {
     m_Link.SendCommand(sender, tag, Wire(arg));
-    Queued(sender, true);
+    Queued(sender, true, TKind::Fetch);
 }
 
 QStringList TDeviceRequests::Rates() const
@@ -54,20 +55,30 @@ void TDeviceRequests::Continue()
     m_Link.Continue();
 }
 
-void TDeviceRequests::Queued(const QObject* sender, bool queued)
+void TDeviceRequests::Queued(const QObject* sender, bool queued, TKind kind)
 {
     if (queued)
-        ++m_Waiting[sender];
+        m_Waiting[sender].push_back(kind);
 }
 
 void TDeviceRequests::Answered(const QObject* sender)
 {
     const auto waiting = m_Waiting.find(sender);
-    if (waiting != m_Waiting.end() && --waiting->second == 0)
+    if (waiting == m_Waiting.end())
+        return;
+    waiting->second.pop_front();
+    if (waiting->second.empty())
         m_Waiting.erase(waiting);
 }
 
 bool TDeviceRequests::Waiting(const QObject* sender) const
 {
     return m_Waiting.contains(sender);
+}
+
+bool TDeviceRequests::Fetching(const QObject* sender) const
+{
+    const auto waiting = m_Waiting.find(sender);
+    return waiting != m_Waiting.end() &&
+           std::ranges::find(waiting->second, TKind::Fetch) != waiting->second.end();
 }

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <deque>
 #include <unordered_map>
 
 class QObject;
@@ -20,10 +21,14 @@ public:
     void SwitchParam(QObject* sender, int32_t tag, const QString& arg, const QString& value);
     void SendCommand(QObject* sender, int32_t tag, const QString& arg);
 
-    // A request for sender has been answered.
+    // The oldest request for sender has been answered (or dropped with Ignore).
     void Answered(const QObject* sender);
-    // Whether a request queued for sender is still unanswered (or was dropped with Ignore).
+    // Whether a request queued for sender is still unanswered.
     bool Waiting(const QObject* sender) const;
+    // Whether a read or a command for sender is still unanswered: its control has no value to show yet.
+    bool Fetching(const QObject* sender) const;
+    // Nothing queued is still unanswered.
+    bool Idle() const { return m_Waiting.empty(); }
 
     // The rates the link can switch the line to, lowest first, as the rate list shows them.
     QStringList Rates() const;
@@ -33,8 +38,14 @@ public:
     void Continue();
 
 private:
-    void Queued(const QObject* sender, bool queued);
+    // The link serves its queue in order, so each sender's requests are answered in the order queued.
+    enum class TKind
+    {
+        Fetch,
+        Change
+    };
+    void Queued(const QObject* sender, bool queued, TKind kind);
 
     TVexaComm& m_Link;
-    std::unordered_map<const QObject*, int> m_Waiting;
+    std::unordered_map<const QObject*, std::deque<TKind>> m_Waiting;
 };

@@ -23,22 +23,77 @@ TFocusKeeper::TFocusKeeper(QWidget& window, QTabWidget& notebook) : m_Window(win
     }
 }
 
+QWidget* TFocusKeeper::PageOf(const QWidget& control) const
+{
+    for (int i = 0; i < m_Notebook.count(); ++i)
+        if (m_Notebook.widget(i)->isAncestorOf(&control))
+            return m_Notebook.widget(i);
+    return nullptr;
+}
+
 bool TFocusKeeper::ParkDisabledFocus()
 {
     QWidget* control = m_Window.focusWidget();
     if (!control || control->isEnabled() || !control->isVisible())
         return false;
-    for (int i = 0; i < m_Notebook.count(); ++i) {
-        QWidget* page = m_Notebook.widget(i);
-        if (!page->isAncestorOf(control))
-            continue;
-        // The page takes no key itself; keys go on to the notebook (Ctrl+Tab) and the window.
-        m_Waiting[page] = control;
-        control->installEventFilter(this);
-        page->setFocus(Qt::OtherFocusReason);
-        return true;
+    QWidget* page = PageOf(*control);
+    if (!page)
+        return false;
+    // The page takes no key itself; keys go on to the notebook (Ctrl+Tab) and the window.
+    m_Waiting[page] = control;
+    control->installEventFilter(this);
+    page->setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
+QWidget* TFocusKeeper::TabNeighbour(QWidget& start, bool next) const
+{
+    for (QWidget* widget = next ? start.nextInFocusChain() : start.previousInFocusChain(); widget != &start;
+         widget = next ? widget->nextInFocusChain() : widget->previousInFocusChain()) {
+        const bool takesTab = (widget->focusPolicy() & Qt::TabFocus) && !widget->focusProxy();
+        if (takesTab && widget->isEnabled() && widget->isVisible() && widget->window() == &m_Window)
+            return widget;
     }
-    return false;
+    return nullptr;
+}
+
+bool TFocusKeeper::MoveOnFromParked(bool next)
+{
+    QWidget* page = m_Window.focusWidget();
+    const auto waiting = m_Waiting.find(page);
+    if (waiting == m_Waiting.end() || !waiting->second)
+        return false;
+    QWidget* control = waiting->second;
+    if (QWidget* neighbour = TabNeighbour(*control, next)) {
+        // The user moved on: the control does not take the focus back when its answer comes.
+        m_Waiting.erase(waiting);
+        Unwatch(*control);
+        neighbour->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    }
+    return true;
+}
+
+void TFocusKeeper::FocusFirstControl()
+{
+    QWidget* page = m_Notebook.currentWidget();
+    if (QWidget* first = page ? TabNeighbour(*page, true) : nullptr; first && page->isAncestorOf(first))
+        first->setFocus(Qt::TabFocusReason);
+}
+
+void TFocusKeeper::Unwatch(QWidget& control)
+{
+    // A list keeps the filter for good: it guards the list against the wheel.
+    if (!qobject_cast<QComboBox*>(&control))
+        control.removeEventFilter(this);
+}
+
+void TFocusKeeper::Release(QWidget& control)
+{
+    std::erase_if(m_Waiting, [&](const auto& waiting) { return waiting.second == &control; });
+    Unwatch(control);
+    if (m_Window.focusWidget() == &control)
+        if (QWidget* page = PageOf(control))
+            page->setFocus(Qt::OtherFocusReason);
 }
 
 void TFocusKeeper::TurnPage(int step)
@@ -69,7 +124,7 @@ void TFocusKeeper::HandBack(const QWidget* page)
         return;
     // Enabled again: the page holds nothing more, whether the user stayed or moved on.
     m_Waiting.erase(waiting);
-    control->removeEventFilter(this);
+    Unwatch(*control);
     // The window's focus widget, not hasFocus(): a message box the control's handler showed may still
     // keep the window inactive.
     if (m_Window.focusWidget() == page && control->isVisible())

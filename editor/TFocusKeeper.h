@@ -19,6 +19,14 @@ public:
     // For the window's focusNextPrevChild: when Qt moves the focus only because the control holding it
     // was disabled, the focus is parked on the control's page instead; true when it was.
     bool ParkDisabledFocus();
+    // For the window's focusNextPrevChild: Tab and Shift+Tab from a parked focus move on from the
+    // control it waits for, as they would from the control itself; true when the focus was parked.
+    bool MoveOnFromParked(bool next);
+    // The focus to the first control of the notebook's page, once the notebook takes keys.
+    void FocusFirstControl();
+    // The control no longer stands for what the user chose: the focus leaves it for its page and does
+    // not come back to it.
+    void Release(QWidget& control);
     // Turns the notebook by one page either way, skipping disabled pages.
     void TurnPage(int step);
 
@@ -28,6 +36,11 @@ protected:
 private:
     // The parked control takes the focus back once it can, while its page still holds the focus.
     void HandBack(const QWidget* page);
+    // The control is no longer waited for.
+    void Unwatch(QWidget& control);
+    QWidget* PageOf(const QWidget& control) const;
+    // The next control from start on that Tab (or Shift+Tab) would give the focus to; nothing if none.
+    QWidget* TabNeighbour(QWidget& start, bool next) const;
 
     QWidget& m_Window;
     QTabWidget& m_Notebook;

@@ -42,7 +42,7 @@ void FitTarget(QLineEdit& field, int32_t tag, const QString& msn)
 void TForwardingRows::RulComponent_OnSetupShow(QObject* sender)
 {
     auto* control = static_cast<QWidget*>(sender);
-    m_Binding.BindControl(control);
+    m_Binding.BindControl(control).InRow = true;
     // The row number is the last character of the control's name.
     const int row = control->objectName().back().unicode() - u'1';
     if (row < 0 || row >= RulRowCount)
@@ -115,12 +115,14 @@ void TForwardingRows::UpdateRulRows()
                 // A row control still waiting for its own answer stays off, as every waiting control.
                 m_Binding.EnableWhenAnswered(*rowControl);
             } else {
+                Unmean(*rowControl);
                 binding->Arg = msn;
                 if (auto* label = qobject_cast<QLabel*>(rowControl)) {
                     // A label waits for no answer: dimmed with the old number, it shows the new one plainly.
                     label->setText(msn);
                     label->setEnabled(true);
                 } else {
+                    m_Binding.ForgetValue(*rowControl);
                     if (auto* field = qobject_cast<QLineEdit*>(rowControl))
                         FitTarget(*field, binding->Tag, msn);
                     rowControl->setEnabled(false);
@@ -140,9 +142,18 @@ void TForwardingRows::HideFrom(int fromRow)
     for (int row = fromRow; row < RulRowCount; ++row) {
         for (QWidget* rowControl = m_RulFirst[static_cast<size_t>(row)]; rowControl;) {
             TBinding* binding = m_State.BindingOf(rowControl);
+            Unmean(*rowControl);
             binding->Arg.clear();
             rowControl->setVisible(false);
             rowControl = binding->Next;
         }
     }
+}
+
+void TForwardingRows::Unmean(QWidget& rowControl)
+{
+    if (m_State.BindingOf(&rowControl)->Arg.isEmpty())
+        return;
+    m_Binding.DropEdit(rowControl);
+    m_Release(rowControl);
 }

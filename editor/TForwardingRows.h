@@ -6,6 +6,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <functional>
 
 class QObject;
 class QPushButton;
@@ -19,8 +20,10 @@ inline constexpr int RulRowCount = 5;
 class TForwardingRows : public TAnswerOwner
 {
 public:
-    TForwardingRows(TWindowState& state, TControlBinding& binding, QPushButton& allOff)
-        : m_State(state), m_Binding(binding), m_AllOff(allOff)
+    // release takes the focus from a row control that comes to stand for another number, or none.
+    TForwardingRows(TWindowState& state, TControlBinding& binding, QPushButton& allOff,
+                    std::function<void(QWidget&)> release)
+        : m_State(state), m_Binding(binding), m_AllOff(allOff), m_Release(std::move(release))
     {
     }
 
@@ -41,10 +44,14 @@ public:
 private:
     // Empties and hides the rows from fromRow (0-based) on.
     void HideFrom(int fromRow);
+    // The row control is about to stand for another number, or none: what the user began for the old
+    // one is dropped, visibly, and the focus leaves it.
+    void Unmean(QWidget& rowControl);
 
     TWindowState& m_State;
     TControlBinding& m_Binding;
     QPushButton& m_AllOff;
+    std::function<void(QWidget&)> m_Release;
     std::array<QWidget*, RulRowCount> m_RulFirst{};
     std::array<QWidget*, RulRowCount> m_RulLast{};
 };

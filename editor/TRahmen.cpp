@@ -3,6 +3,7 @@
 #include "editor/TAnswerOwner.h"
 #include "editor/TChargeRows.h"
 #include "editor/TControlBinding.h"
+#include "editor/TControlNames.h"
 #include "editor/TDeviceRequests.h"
 #include "editor/TDeviceTextValidator.h"
 #include "editor/TFirmwarePage.h"
@@ -12,6 +13,7 @@
 #include "editor/TForwardingRows.h"
 #include "editor/TLcdReread.h"
 #include "editor/TSetupPage.h"
+#include "editor/TStatusNote.h"
 #include "editor/TWindowMessageSink.h"
 #include "link/ParamTable.h"
 #include "link/VexaComm.h"
@@ -39,6 +41,7 @@ constexpr int SumRefreshMs = 10000;
 
 const QString NoAnswerText = QStringLiteral("QuorVan antwortet nicht\n\r");
 const QString NotFoundText = QStringLiteral("QuorVan nicht gefunden");
+const QString SavingText = QStringLiteral("Änderungen werden gespeichert …");
 const QString UploadCloseWarning = QStringLiteral(
     "Unterbrechung eines Firmware-Uploads macht das Gerät unbrauchbar !\r\n Programm wirklich beenden?");
 
@@ -82,6 +85,7 @@ TRahmen::TRahmen(QWidget* parent)
       m_Timer_Summen(MakeTimer(this, "Timer_Summen", SumRefreshMs, "Button_SummeOnClick"))
 {
     m_Ui->setupUi(this);
+    m_Note = new TStatusNote(*this);
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                    Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
@@ -100,15 +104,16 @@ TRahmen::TRahmen(QWidget* parent)
     // The rows follow the MSN fields; they are made after the binding, which reports to them only later.
     TMsnReports msn{[this] { m_Rows->UpdateRulRows(); },
                     [this](const QString& oldMsn) { m_Rows->DisableRulRows(oldMsn); }};
-    m_Binding =
-        std::make_unique<TControlBinding>(m_State, *m_Handlers, *m_Ui->Button_Default, std::move(msn));
+    m_Binding = std::make_unique<TControlBinding>(m_State, *m_Handlers, *m_Ui->Button_Default, *m_Note,
+                                                  std::move(msn));
     m_Setup = std::make_unique<TSetupPage>(m_State, *m_Binding, *m_Handlers, *m_Timer_Summen,
                                            *m_Ui->Combo_BaudRate);
     m_Charges = std::make_unique<TChargeRows>(
         m_State, *m_Binding, *m_Handlers, *m_Timer_Summen, *m_Ui->Notebook_Vexa,
         QList<QPushButton*>{m_Ui->Button_AnlageNull, m_Ui->Button_Port1Null, m_Ui->Button_Port2Null,
                             m_Ui->Button_Port3Null, m_Ui->Button_Port4Null});
-    m_Rows = std::make_unique<TForwardingRows>(m_State, *m_Binding, *m_Ui->Button_RulAus);
+    m_Rows = std::make_unique<TForwardingRows>(m_State, *m_Binding, *m_Ui->Button_RulAus,
+                                               [this](QWidget& control) { m_Focus->Release(control); });
     m_Lcd = std::make_unique<TLcdReread>(m_State, *m_Binding, *m_Timer_LCD, *m_Ui->CheckBox_LCD4,
                                          *m_Ui->CheckBox_LCD6);
     const TFirmwareControls firmware{*m_Ui->Notebook_Vexa, *m_Ui->Page_Firmware,     *m_Ui->Button_FirmUpload,
@@ -207,6 +212,11 @@ void TRahmen::Rahmen_OnCreate(TStartupValues& values, TDialogs& dialogs, const T
     m_Handlers->SetupShowAll(this);
 }
 
+bool TRahmen::Idle() const
+{
+    return !m_Requests || m_Requests->Idle();
+}
+
 void TRahmen::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
@@ -233,11 +243,31 @@ bool TRahmen::Rahmen_OnCloseQuery()
 {
     if (!m_Link)
         return true;
-    if (m_Link->Uploading() &&
-        m_State.Dialogs->Ask(TBoxKind::Warning, UploadCloseWarning, TButtonSet::YesNo) != TButton::Yes)
-        return false;
+    if (m_Link->Uploading()) {
+        if (m_State.Dialogs->Ask(TBoxKind::Warning, UploadCloseWarning, TButtonSet::YesNo) != TButton::Yes)
+            return false;
+    } else {
+        CommitEdits();
+        // What the user sent is answered first (a silent device asks, as ever); the last answer closes.
+        if (!m_Requests->Idle()) {
+            m_Closing = true;
+            m_Ui->Notebook_Vexa->setEnabled(false);
+            m_Note->ShowLasting(SavingText);
+            return false;
+        }
+    }
     SaveSettings(*m_State.Values, m_SettingsPath);
     return true;
+}
+
+void TRahmen::CommitEdits()
+{
+    for (QLineEdit* field : findChildren<QLineEdit*>()) {
+        if (m_State.BindingOf(field)) {
+            TEventArgs args;
+            m_Handlers->Raise(field, TFormEvent::OnExit, args);
+        }
+    }
 }
 
 bool TRahmen::event(QEvent* event)
@@ -285,10 +315,17 @@ void TRahmen::WMRequestDone(const TRequest& request)
     m_Requests->Answered(control);
     if (control == this) {
         m_Ui->Notebook_Vexa->setCurrentWidget(m_Ui->Page_Setup);
-        m_Ui->Notebook_Vexa->setEnabled(true);
+        m_Ui->Notebook_Vexa->setEnabled(!m_Closing);
+        m_Focus->FocusFirstControl();
     } else if (TAnswerOwner* owner = AnswerOwner(control)) {
         owner->WMRequestDone(request);
     }
+    if (!m_Requests->Idle())
+        return;
+    // Whatever the link would not send since the window was last idle, in one box.
+    m_Binding->ReportUnsent();
+    if (m_Closing)
+        close();
 }
 
 TAnswerOwner* TRahmen::AnswerOwner(const QObject* control) const
@@ -306,7 +343,10 @@ void TRahmen::WMLinkError(intptr_t kind, const QObject* control)
         return;
     }
     QString text = NoAnswerText;
-    if (control)
+    const TBinding* binding = m_State.BindingOf(control);
+    if (const auto* widget = qobject_cast<const QWidget*>(control); widget && binding)
+        text += u' ' + ShownAndInternalName(*widget, binding->Arg);
+    else if (control)
         text += QStringLiteral(" (%1)").arg(control->objectName());
     const TButton answer = m_State.Dialogs->Ask(TBoxKind::Error, text, TButtonSet::AbortRetryIgnore);
     if (answer == TButton::Abort) {
@@ -314,10 +354,16 @@ void TRahmen::WMLinkError(intptr_t kind, const QObject* control)
         return;
     }
     // A dropped request will not be answered: its control no longer waits for it.
-    if (answer == TButton::Ignore)
-        m_Requests->Answered(control);
     m_Link->SetIgnoreChosen(answer == TButton::Ignore);
     m_Link->Continue();
+    if (answer == TButton::Ignore) {
+        m_Requests->Answered(control);
+        if (auto* widget = qobject_cast<QWidget*>(const_cast<QObject*>(control));
+            widget && m_State.BindingOf(widget))
+            m_Binding->RequestDropped(*widget);
+        if (m_Closing && m_Requests->Idle())
+            close();
+    }
 }
 
 void TRahmen::WMLamp(intptr_t state)
@@ -351,21 +397,32 @@ void TRahmen::keyPressEvent(QKeyEvent* event)
 
 bool TRahmen::focusNextPrevChild(bool next)
 {
-    return m_Focus->ParkDisabledFocus() || QDialog::focusNextPrevChild(next);
+    return m_Focus->MoveOnFromParked(next) || m_Focus->ParkDisabledFocus() ||
+           QDialog::focusNextPrevChild(next);
 }
 
 void TRahmen::InstallValidators()
 {
     // Every field that sends its text to the device is guarded: digits-only fields by their form
-    // property, the others against characters the device line cannot carry. The form's length limit
-    // goes into the validator too, as it applies to typing only: a longer value the device holds is
-    // shown whole (see TControlBinding), so leaving the field unchanged writes nothing.
+    // property, the others against characters the device line cannot carry or the device never takes.
+    // The form's length limit goes into the validator too, as it applies to typing only: a longer value
+    // the device holds is shown whole (see TControlBinding), so leaving the field unchanged writes nothing.
     for (QLineEdit* field : findChildren<QLineEdit*>()) {
         const int typed = field->maxLength();
         field->setProperty(TypedLengthProperty, typed);
         if (field->property("numbersOnly").toBool())
             field->setValidator(new QRegularExpressionValidator(TypedDigits(typed), field));
         else if (field->property("tag").isValid())
-            field->setValidator(new TDeviceTextValidator(typed, field));
+            field->setValidator(
+                new TDeviceTextValidator(typed, field->property(AllowedProperty).toString(), field));
+        else
+            continue;
+        // A refused key says why, rather than doing nothing.
+        connect(field, &QLineEdit::inputRejected, this, [this, field] {
+            if (const QValidator* validator = field->validator())
+                m_Note->Show(QStringLiteral("%1: %2").arg(
+                    ShownName(*field, m_State.BindingOf(field) ? m_State.BindingOf(field)->Arg : QString()),
+                    RefusalReason(*validator)));
+        });
     }
 }

@@ -21,6 +21,7 @@ class TFormHandlers;
 class TLcdReread;
 class TMessageSink;
 class TSetupPage;
+class TStatusNote;
 class TVexaComm;
 struct TLinkMessage;
 struct TRequest;
@@ -52,6 +53,9 @@ public:
     // which takes its own, and for a control no part owns.
     TAnswerOwner* AnswerOwner(const QObject* control) const;
 
+    // Every request the window queued has been answered.
+    bool Idle() const;
+
     // Makes the link, queues the start requests and registers every control. settingsPath is where the
     // close writes the start-up values back.
     void Rahmen_OnCreate(TStartupValues& values, TDialogs& dialogs, const TLinkFactory& makeLink,
@@ -71,6 +75,8 @@ private:
     THandlerTable HandlerTable();
     void Rahmen_OnSetupShow();
     bool Rahmen_OnCloseQuery();
+    // Sends every field's unsent edit, as a Tab would.
+    void CommitEdits();
     void HandleLinkMessage(TLinkMessage& message);
     void WMRequestDone(const TRequest& request);
     void WMLinkError(intptr_t kind, const QObject* control);
@@ -88,6 +94,7 @@ private:
     std::unique_ptr<TLcdReread> m_Lcd;
     std::unique_ptr<TFirmwarePage> m_Firmware;
     std::unique_ptr<TFocusKeeper> m_Focus;
+    TStatusNote* m_Note;
     std::unique_ptr<TMessageSink> m_Sink;
     std::unique_ptr<TVexaComm> m_Link;
     std::unique_ptr<TDeviceRequests> m_Requests;
@@ -95,4 +102,6 @@ private:
     std::array<TAnswerOwner*, 6> m_AnswerOwners{};
     QString m_SettingsPath;
     bool m_Shown = false;
+    // A close waits until the device has answered what the user sent.
+    bool m_Closing = false;
 };

@@ -1,5 +1,6 @@
 #include "editor/TSetupPage.h"
 
+#include "editor/TBrowsedList.h"
 #include "editor/TControlBinding.h"
 #include "editor/TDeviceRequests.h"
 #include "editor/TFormHandlers.h"
@@ -15,6 +16,14 @@ namespace {
 // Interval of the charge-sum refresh for each item of the refresh list; 0 is "manuell".
 constexpr std::array<int, 6> RefreshPeriodsMs = {0, 10'000, 20'000, 60'000, 120'000, 300'000};
 } // namespace
+
+TSetupPage::TSetupPage(TWindowState& state, TControlBinding& binding, TFormHandlers& handlers,
+                       QTimer& sumTimer, QComboBox& rateList)
+    : m_State(state), m_Binding(binding), m_Handlers(handlers), m_SumTimer(sumTimer), m_RateList(rateList),
+      m_RateKeys(new TBrowsedList(
+          rateList, [this](int index) { ChooseRate(index); }, [this] { ShowRate(); }))
+{
+}
 
 void TSetupPage::Label_ComDeviceOnSetupShow(QObject* sender)
 {
@@ -33,14 +42,28 @@ void TSetupPage::Combo_BaudRateOnSetupShow(QObject* sender)
     list->setCurrentIndex(-1);
 }
 
-void TSetupPage::Combo_BaudRateOnItemSelect(QObject* sender, int index)
+void TSetupPage::Combo_BaudRateOnItemSelect(QObject*, int index)
 {
-    auto* list = static_cast<QComboBox*>(sender);
-    const TBinding* binding = m_State.BindingOf(list);
-    if (index < 0 || !binding || list->itemText(index) == binding->Value)
+    if (!m_RateKeys->Browsing())
+        ChooseRate(index);
+}
+
+void TSetupPage::ChooseRate(int index)
+{
+    const TBinding* binding = m_State.BindingOf(&m_RateList);
+    if (index < 0 || !binding || !m_RateList.isEnabled() || m_RateList.itemText(index) == binding->Value)
         return;
-    m_State.Link->SendCommand(list, TagRateChange, list->itemText(index));
-    list->setEnabled(false);
+    m_State.Link->SendCommand(&m_RateList, TagRateChange, m_RateList.itemText(index));
+    m_RateList.setEnabled(false);
+}
+
+void TSetupPage::ShowRate()
+{
+    const TBinding* binding = m_State.BindingOf(&m_RateList);
+    if (!binding || !m_RateList.isEnabled())
+        return;
+    const QSignalBlocker quiet(&m_RateList);
+    m_RateList.setCurrentIndex(m_RateList.findText(binding->Value, Qt::MatchExactly));
 }
 
 void TSetupPage::WMBaudRate(uint32_t rate)

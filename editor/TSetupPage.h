@@ -6,6 +6,7 @@
 #include <cstdint>
 
 class QComboBox;
+class TBrowsedList;
 class QObject;
 class QTimer;
 class TControlBinding;
@@ -17,10 +18,7 @@ class TSetupPage : public TAnswerOwner
 {
 public:
     TSetupPage(TWindowState& state, TControlBinding& binding, TFormHandlers& handlers, QTimer& sumTimer,
-               QComboBox& rateList)
-        : m_State(state), m_Binding(binding), m_Handlers(handlers), m_SumTimer(sumTimer), m_RateList(rateList)
-    {
-    }
+               QComboBox& rateList);
 
     void Label_ComDeviceOnSetupShow(QObject* sender);
     void Combo_BaudRateOnSetupShow(QObject* sender);
@@ -37,9 +35,15 @@ public:
     void WMRequestDone(const TRequest& request) override;
 
 private:
+    // The rate changes only when an item is chosen: Enter, or a pick from the opened list.
+    void ChooseRate(int index);
+    // The list shows the rate the line runs at.
+    void ShowRate();
+
     TWindowState& m_State;
     TControlBinding& m_Binding;
     TFormHandlers& m_Handlers;
     QTimer& m_SumTimer;
     QComboBox& m_RateList;
+    TBrowsedList* m_RateKeys;
 };

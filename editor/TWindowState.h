@@ -4,6 +4,7 @@
 #include <QString>
 #include <QWidget>
 #include <cstdint>
+#include <optional>
 #include <unordered_map>
 
 struct TStartupValues;
@@ -16,8 +17,14 @@ struct TBinding
     QWidget* Next = nullptr;    // bound-control chain, or the next control of the same forwarding row
     QWidget* NextSum = nullptr; // charge-sum chain
     bool IsMsn = false;
-    QString Value; // last value the device confirmed
-    QString Arg;   // placed after the parameter code in every request; a forwarding row's MSN
+    bool InRow = false; // a control of a forwarding row: it sends nothing while the row has no MSN
+    QString Value;      // last value the device confirmed
+    QString Arg;        // placed after the parameter code in every request; a forwarding row's MSN
+    // The user's change on the line, and the newest one chosen meanwhile: a control has at most one
+    // change on the line, and the newest wish goes once it is answered.
+    std::optional<QString> Sent;
+    std::optional<QString> Wish;
+    bool WrittenTwice = false; // the code word: the device takes a new one only when it is given twice
 };
 
 // The tag of a bare "AT" sent only so that its answer marks the end of the requests before it.

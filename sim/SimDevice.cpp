@@ -218,6 +218,9 @@ void TSimDevice::Execute(const std::string& line, int64_t nowMs)
 void TSimDevice::ExecuteParam(const std::string& operand, int64_t nowMs)
 {
     const std::string key = m_Store.KeyOf(operand);
+    // Every operand but a read's changes a setting; a slow device takes its time over those alone.
+    if (!operand.ends_with('?'))
+        Pause(m_Faults.ChangeDelayMs);
     if (operand.find('"') != std::string::npos || m_Faults.ErrorFor.contains(key)) {
         Answer(Error);
         return;

@@ -51,6 +51,7 @@ struct TSimFaults
     TNthDelay Late;                 // the Nth reply comes late
     int64_t EchoDelayMs = 0;        // every reply, echo included, comes this late
     int64_t AnswerDelayMs = 0;      // the echo at once, the answer lines this late
+    int64_t ChangeDelayMs = 0;      // the answer lines of a parameter write, switch or delete this late
 
     bool UploadLocked = false;              // "ATUPX" is declined: no "(Y/N)" question
     bool QuestionLower = false;             // the question ends in "(y/n)"

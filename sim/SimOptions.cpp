@@ -139,6 +139,11 @@ std::optional<TSimOptions> ParseSimOptions(const QStringList& args, QString* mes
          [](TSimOptions& o, qulonglong v) { o.Faults.EchoDelayMs = static_cast<int64_t>(v); }},
         {{"fault-answer-delay-ms", "Fault: the echo comes at once, the answer lines MS later.", "MS"},
          [](TSimOptions& o, qulonglong v) { o.Faults.AnswerDelayMs = static_cast<int64_t>(v); }},
+        {{"fault-change-delay-ms",
+          "Fault: the echo comes at once, the answer lines of a write, switch or delete MS later; reads "
+          "answer at once.",
+          "MS"},
+         [](TSimOptions& o, qulonglong v) { o.Faults.ChangeDelayMs = static_cast<int64_t>(v); }},
         {{"fault-nak-block", "Fault: refuse block K of an upload (see --fault-nak-times).", "K"},
          [](TSimOptions& o, qulonglong v) { o.Faults.NakBlock = static_cast<uint32_t>(v); }},
         {{"fault-nak-times", "Fault: how often block K is refused with NAK (default 1).", "N", "1"},

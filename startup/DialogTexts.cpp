@@ -57,5 +57,15 @@ QList<TButton> SetButtons(TButtonSet buttons)
 
 TButton DefaultButton(TButtonSet buttons)
 {
-    return buttons == TButtonSet::AbortRetryIgnore ? TButton::Retry : SetButtons(buttons).constFirst();
+    switch (buttons) {
+    case TButtonSet::Ok:
+        return TButton::Ok;
+    case TButtonSet::OkCancel:
+        return TButton::Cancel;
+    case TButtonSet::YesNo:
+        return TButton::No;
+    case TButtonSet::AbortRetryIgnore:
+        return TButton::Retry;
+    }
+    return TButton::Cancel;
 }

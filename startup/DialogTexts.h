@@ -10,6 +10,8 @@ QString BoxTitle(TBoxKind kind, const QString& programPath);
 QString ButtonCaption(TButton button);
 // The buttons of a set, in the order they are shown.
 QList<TButton> SetButtons(TButtonSet buttons);
-// The button Enter presses: the first of the set, but Retry in the box about a silent device, where a
-// stray Enter on the first button would end the program and lose the settings not yet saved.
+// The button Enter presses: the safe one. Every question with two answers asks before something that
+// cannot be undone (a factory reset, an update, deleting sums, all forwarding off, ending an upload), so
+// Enter answers Cancel or No; in the box about a silent device it is Retry, where a stray Enter on the
+// first button would end the program and lose the settings not yet saved.
 TButton DefaultButton(TButtonSet buttons);

@@ -32,14 +32,14 @@ QString Write(const QString& operand)
     return QStringLiteral("AT&HP\"%1\"").arg(operand);
 }
 
-// Port 3's number may be any text; the forwarding row 3 is then read with it.
-void SetPort3Number(const TLive& live, const QString& msn)
+// Port 3's number may be any text the device takes, "=" and "?" too (the window no longer lets them be
+// typed, but the device may hold them); the forwarding row 3 is then read with it.
+QStringList Port3NumberHeld(const QTemporaryDir& dir, const QString& msn)
 {
-    auto* field = live.Get<QLineEdit>("Edit_Port3_isMSN");
-    field->setFocus();
-    field->selectAll();
-    QTest::keyClicks(field, msn);
-    live.Leave(field);
+    const QString state =
+        QStringLiteral(R"({"values": {"99911/3": "%1"}, "forwarding": {"4711": {}, "4712": {}, "%1": {}}})")
+            .arg(msn);
+    return {QStringLiteral("--state"), WriteFile(dir, QStringLiteral("state.json"), state.toLatin1())};
 }
 
 // Refreshes the sums and waits until all of them, and everything queued before them, were answered.
@@ -104,9 +104,8 @@ private slots:
     void refusedReadWithEqualsSignIsNotRepeated()
     {
         TLive live;
-        QVERIFY(live.Start({"--fault-refuse", "995002/1=2"}));
-        QVERIFY(live.WaitFilled());
-        SetPort3Number(live, QStringLiteral("1=2"));
+        QTemporaryDir dir;
+        QVERIFY(live.Start(QStringList{"--fault-refuse", "995002/1=2"} + Port3NumberHeld(dir, "1=2")));
         QVERIFY(live.WaitForCommand(Read("99511/1=2")));
         // Two refreshes one after the other: a read asked again and again would fall between them.
         QVERIFY(SumsRefreshed(live));
@@ -120,10 +119,9 @@ private slots:
     void refusedSwitchWithQuestionMarkIsReadBack()
     {
         TLive live;
-        QVERIFY(live.Start({"--fault-refuse-writes", "995001/5?"}));
+        QTemporaryDir dir;
+        QVERIFY(live.Start(QStringList{"--fault-refuse-writes", "995001/5?"} + Port3NumberHeld(dir, "5?")));
         QVERIFY(live.WaitFilled());
-        SetPort3Number(live, QStringLiteral("5?"));
-        QVERIFY(QTest::qWaitFor([&] { return live.Filled(); }, 10000));
         auto* box = live.Get<QCheckBox>("CheckBox_Amt_isRul3");
         QVERIFY(!box->isHidden()); // row 3 shows the number
         const bool on = box->isChecked();

@@ -99,10 +99,12 @@ void TestDialogs::buttonSets_data()
     QTest::addColumn<std::vector<TButton>>("answers");
     QTest::addColumn<TButton>("enter");
     QTest::newRow("ok") << TButtonSet::Ok << QStringList{"&Ok"} << std::vector{TButton::Ok} << TButton::Ok;
+    // Every question with two answers comes before something that cannot be undone (a factory reset,
+    // deleting sums): Enter, pressed twice by habit, answers the safe way.
     QTest::newRow("ok cancel") << TButtonSet::OkCancel << QStringList{"&Ok", "Abbruch"}
-                               << std::vector{TButton::Ok, TButton::Cancel} << TButton::Ok;
+                               << std::vector{TButton::Ok, TButton::Cancel} << TButton::Cancel;
     QTest::newRow("yes no") << TButtonSet::YesNo << QStringList{"&Ja", "&Nein"}
-                            << std::vector{TButton::Yes, TButton::No} << TButton::Yes;
+                            << std::vector{TButton::Yes, TButton::No} << TButton::No;
     // Enter on the box about a silent device tries again rather than ending the program unsaved.
     QTest::newRow("abort retry ignore")
         << TButtonSet::AbortRetryIgnore << QStringList{"&Beenden", "&Wiederholen", "&Ignorieren"}

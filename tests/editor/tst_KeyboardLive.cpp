@@ -97,6 +97,9 @@ private slots:
         if (clicked) {
             QTest::mouseClick(target, Qt::LeftButton); // the click itself already sends
         } else {
+            // The page turn gave the focus to the page's first control; Tab comes to the target afresh.
+            if (QWidget* focus = QApplication::focusWidget())
+                focus->clearFocus();
             target->setFocus(Qt::TabFocusReason); // as Tab leaves it: a field's text all selected
             QCOMPARE(QApplication::focusWidget(), target);
         }

@@ -122,6 +122,8 @@ private slots:
     void fieldLimits();
     void textFieldsRefuseWhatTheLineCannotCarry_data();
     void textFieldsRefuseWhatTheLineCannotCarry();
+    void refusedKeySaysWhy_data();
+    void refusedKeySaysWhy();
     void listItems_data();
     void listItems();
     void listsOpenWithFiveItems_data();
@@ -209,17 +211,17 @@ void TestRahmenForm::fieldLimits_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("maxLength");
-    QTest::addColumn<bool>("digitsOnly");
+    QTest::addColumn<bool>("digitsOnly"); // letters refused
     QTest::addColumn<bool>("rightAligned");
     QTest::newRow("remote number") << "Edit_FernprogMSN" << 12 << true << false;
     QTest::newRow("code word") << "Edit_Codewort" << 4 << true << false;
     QTest::newRow("group MSN") << "Edit_Sammel_isMSN" << 12 << true << false;
-    QTest::newRow("area code") << "Edit_Vorwahl" << 12 << false << false;
+    QTest::newRow("area code") << "Edit_Vorwahl" << 12 << true << false;
     QTest::newRow("system factor") << "Edit_AnlageFaktor" << 3 << true << true;
     QTest::newRow("system currency") << "Edit_AnlageEinheit" << 40 << false << false;
     for (int n = 1; n <= 4; ++n) {
         const QString p = QStringLiteral("Port%1").arg(n);
-        // Port 3's own number takes any character.
+        // Port 3's own number takes letters.
         QTest::addRow("port %d MSN", n) << "Edit_" + p + "_isMSN" << 12 << (n != 3) << false;
         QTest::addRow("port %d factor", n) << "Edit_" + p + "Faktor" << 3 << true << true;
         QTest::addRow("port %d currency", n) << "Edit_" + p + "Einheit" << 40 << false << false;
@@ -256,10 +258,23 @@ void TestRahmenForm::textFieldsRefuseWhatTheLineCannotCarry_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("accepted");
+    // The area code takes what the device takes there: digits and "*".
+    QTest::newRow("Edit_Vorwahl: digits and star") << "Edit_Vorwahl"
+                                                   << "49*30" << true;
+    QTest::newRow("Edit_Vorwahl: letters") << "Edit_Vorwahl"
+                                           << "49*30#Ab" << false;
+    QTest::newRow("Edit_Vorwahl: umlaut") << "Edit_Vorwahl" << QStringLiteral("Büro") << false;
+    QTest::newRow("Edit_Port3_isMSN: letters and signs") << "Edit_Port3_isMSN"
+                                                         << "49*30#Ab" << true;
+    QTest::newRow("Edit_Port3_isMSN: umlaut of code page 850")
+        << "Edit_Port3_isMSN" << QStringLiteral("Büro") << true;
+    // The protocol's own characters would make a read or a write of the number, here and in every
+    // forwarding request that carries it.
+    for (const char* meta : {"?", "=", ":"})
+        QTest::addRow("Edit_Port3_isMSN: %s", meta)
+            << "Edit_Port3_isMSN" << QStringLiteral("555%1").arg(QLatin1String(meta)) << false;
     for (const char* name : {"Edit_Port3_isMSN", "Edit_Vorwahl"}) {
         const QString field = QString::fromLatin1(name);
-        QTest::addRow("%s: letters and signs", name) << field << "49*30#Ab" << true;
-        QTest::addRow("%s: umlaut of code page 850", name) << field << QStringLiteral("Büro") << true;
         QTest::addRow("%s: double quote", name) << field << "12\"AT&F" << false;
         QTest::addRow("%s: line feed", name) << field << "12\nAT" << false;
         QTest::addRow("%s: carriage return", name) << field << "12\rAT" << false;
@@ -287,6 +302,52 @@ void TestRahmenForm::textFieldsRefuseWhatTheLineCannotCarry()
     QVERIFY(validator);
     int pos = 0;
     QCOMPARE(validator->validate(text, pos) == QValidator::Acceptable, accepted);
+}
+
+void TestRahmenForm::refusedKeySaysWhy_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("note");
+    QTest::newRow("euro sign")
+        << "Edit_Port3_isMSN" << QStringLiteral("5€")
+        << QStringLiteral("Port3: Rufnummer: „€“ nicht möglich: das Gerät kennt dieses Zeichen nicht");
+    QTest::newRow("question mark") << "Edit_Port3_isMSN"
+                                   << "5?"
+                                   << QStringLiteral(
+                                          "Port3: Rufnummer: „?“ nicht möglich: das Zeichen gehört zur "
+                                          "Befehlszeile des Geräts");
+    QTest::newRow("letter in the area code")
+        << "Edit_Vorwahl"
+        << "49a" << QStringLiteral("Anlage: Vorwahl: „a“ nicht möglich, nur 0123456789*");
+    QTest::newRow("letter in a factor") << "Edit_Port1Faktor"
+                                        << "1x" << QStringLiteral("Port1: Faktor: nur Ziffern, höchstens 3");
+    QTest::newRow("fourth digit of a factor")
+        << "Edit_Port1Faktor"
+        << "1234" << QStringLiteral("Port1: Faktor: nur Ziffern, höchstens 3");
+}
+
+// A key a field refuses says why in the status line, naming the field as the user sees it.
+void TestRahmenForm::refusedKeySaysWhy()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, typed);
+    QFETCH(QString, note);
+    TRahmen rahmen;
+    Find<QTabWidget>(rahmen, QStringLiteral("Notebook_Vexa"))->setEnabled(true);
+    auto* field = Find<QLineEdit>(rahmen, name);
+    field->setEnabled(true);
+    auto* status = Find<QLabel>(rahmen, QStringLiteral("Label_StatusNote"));
+    // Each character as a key of its own, "€" too, which QTest's key names do not know.
+    auto type = [field](const QString& text) {
+        for (QChar c : text)
+            QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    };
+    type(typed.left(typed.size() - 1));
+    QCOMPARE(status->text(), QString());
+    type(typed.right(1));
+    QCOMPARE(field->text(), typed.left(typed.size() - 1));
+    QCOMPARE(status->text(), note);
 }
 
 void TestRahmenForm::listItems_data()

@@ -88,8 +88,8 @@ private slots:
         QCOMPARE(field->palette().color(QPalette::Text), Red);
         const qsizetype before = live.Commands().size();
         live.Leave(field);
-        QVERIFY(!field->isEnabled());
-        QVERIFY(!live.Get("CheckBox_Amt_isRul2")->isEnabled()); // the old number's row waits too
+        QVERIFY(!live.Window->Idle());
+        QVERIFY(!live.Get("CheckBox_Amt_isRul2")->isEnabled()); // the old number's row waits
 
         QVERIFY(QTest::qWaitFor([&] { return live.Filled(); }, 10000));
         QCOMPARE(field->text(), QStringLiteral("5550"));
@@ -146,8 +146,8 @@ private slots:
         const qsizetype before = live.Commands().size();
         QTest::keyClicks(field, QStringLiteral("7"));
         QTest::keyClick(field, Qt::Key_Enter);
-        QVERIFY(!field->isEnabled());
-        QVERIFY(QTest::qWaitFor([&] { return field->isEnabled(); }, 10000));
+        QVERIFY(!live.Window->Idle());
+        QVERIFY(QTest::qWaitFor([&] { return live.Window->Idle(); }, 10000));
         live.Leave(field);
         QCOMPARE(live.SettledCommandsSince(before), QStringList({Write("99919=" + confirmed + "7")}));
         QCOMPARE(field->text(), confirmed + "7");
@@ -166,9 +166,9 @@ private slots:
             field->selectAll();
             QTest::keyClicks(field, text);
             live.Leave(field);
-            // Enabled once the device confirmed the code word, or once its refusal was read back.
-            if (!QTest::qWaitFor([&] { return field->isEnabled(); }, 10000))
-                return QStringList{QStringLiteral("(the field stayed disabled)")};
+            // Every request answered: the code word confirmed, or its refusal read back.
+            if (!QTest::qWaitFor([&] { return live.Window->Idle(); }, 10000))
+                return QStringList{QStringLiteral("(the window kept waiting)")};
             return live.SettledCommandsSince(before);
         };
         QCOMPARE(type(QStringLiteral("4321")), QStringList({Write("9971=43214321")}));
@@ -198,7 +198,8 @@ private slots:
         const TScriptedDialogs::TAsked asked = live.Dialogs.Asked().first();
         QCOMPARE(asked.Kind, TBoxKind::Error);
         QCOMPARE(asked.Buttons, TButtonSet::AbortRetryIgnore);
-        QCOMPARE(asked.Text, QStringLiteral("QuorVan antwortet nicht\n\r (Edit_FernprogMSN)"));
+        QCOMPARE(asked.Text,
+                 QStringLiteral("QuorVan antwortet nicht\n\r Anlage: Rufnummer (Edit_FernprogMSN)"));
 
         auto* field = live.Get<QLineEdit>("Edit_FernprogMSN");
         auto* next = live.Get<QLineEdit>("Edit_Codewort");
@@ -418,10 +419,10 @@ private slots:
         QVERIFY(!forward->isChecked());
         const qsizetype before = live.Commands().size();
         forward->click();
-        QVERIFY(QTest::qWaitFor([&] { return forward->isEnabled(); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return live.Window->Idle(); }, 10000));
         QVERIFY(forward->isChecked());
         forward->click();
-        QVERIFY(QTest::qWaitFor([&] { return forward->isEnabled(); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return live.Window->Idle(); }, 10000));
         QCOMPARE(live.CommandsSince(before), QStringList({Write("995001/4714"), Write("995000/4714")}));
     }
 
@@ -488,7 +489,7 @@ private slots:
         QCOMPARE(target->text(), QStringLiteral("012345678901"));
         const qsizetype before = live.Commands().size();
         live.Leave(target);
-        QVERIFY(QTest::qWaitFor([&] { return target->isEnabled(); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return live.Window->Idle(); }, 10000));
         const QString sent = live.CommandsSince(before).value(0);
         QCOMPARE(sent, Write("995002/123456789012=012345678901"));
         QCOMPARE(sent.size(), 39);

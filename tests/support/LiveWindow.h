@@ -129,7 +129,7 @@ public:
     }
 
     // Waits until the start-up batch has been answered: every registered control and every forwarding
-    // row in use is enabled again, and the link is idle.
+    // row in use is enabled again, and every request the window queued is answered.
     bool WaitFilled()
     {
         return QTest::qWaitFor([this] { return Filled() || EndTrap.Ends() > 0; }, 20000) && Filled();
@@ -137,7 +137,8 @@ public:
 
     bool Filled() const
     {
-        if (!Get<QTabWidget>("Notebook_Vexa")->isEnabled() || Get<TLed>("Led_Vexa")->LedCondition())
+        if (!Get<QTabWidget>("Notebook_Vexa")->isEnabled() || Get<TLed>("Led_Vexa")->LedCondition() ||
+            !Window->Idle())
             return false;
         static const QStringList registered = {"P", "PC", "L", "K", "I", "S"};
         for (const QWidget* control : Window->findChildren<QWidget*>()) {

@@ -1,0 +1,28 @@
+#pragma once
+// The window's place for short notes that need no answer (a refused value, a dropped edit, a close
+// waiting for the device): one line at the window's foot, gone after a few seconds or at the user's next
+// key or click.
+#include <QLabel>
+#include <QTimer>
+
+class TStatusNote : public QLabel
+{
+    Q_OBJECT
+
+public:
+    explicit TStatusNote(QWidget& window);
+
+    void Show(const QString& note);
+    // A note that stays until the next one or Clear(), for a state rather than an event.
+    void ShowLasting(const QString& note);
+    void Clear();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void Place(const QString& note);
+
+    QTimer m_Expiry;
+    bool m_Lasting = false;
+};
