@@ -2,6 +2,7 @@
 
 #include "ProcessMemory.h"
 #include "link/ParamTable.h"
+#include "tests/support/Ser2netProcess.h"
 #include "tests/support/SimLog.h"
 #include "tests/support/SimProcess.h"
 #include "tests/support/SoakLink.h"
@@ -20,6 +21,8 @@ using Seconds = std::chrono::duration<double>;
 
 constexpr qsizetype ImageBytes = 512 * 1024;
 constexpr qsizetype SmokeImageBytes = 16 * 1024;
+constexpr qsizetype RemoteImageBytes = 256 * 1024;
+constexpr uint32_t RemoteRate = 230400;
 constexpr qsizetype LargestImage = 2 * 1024 * 1024;
 constexpr double LimitShare = 0.95;
 constexpr double GrowthLimitMiB = 3;
@@ -107,15 +110,17 @@ struct TUpload
 
 // The program's link uploads the image into the device's loader: the upload request, as the firmware
 // page queues it, on a link of its own with the real timings (the restart wait after it shortened).
-std::optional<TUpload> LinkUpload(const QStringList& device, const QString& image, const QString& log)
+// server: when given, ser2net offers the device, and the link reaches it over RFC 2217.
+std::optional<TUpload> LinkUpload(const QStringList& device, const QString& image, const QString& log,
+                                  TSer2netProcess* server = nullptr)
 {
     TSimProcess sim;
-    if (!sim.Start(device))
+    if (!sim.Start(device) || (server && !server->Start(sim.Path())))
         return std::nullopt;
     std::atomic<bool> trace = false;
     TSoakSink sink;
     TLinkConfig config;
-    config.DevicePath = sim.Path().toStdString();
+    config.DevicePath = (server ? server->Url() : sim.Path()).toStdString();
     config.TraceEnabled = &trace;
     config.Timing.RestartSeconds = 1;
     auto link = TVexaComm::Create(config, sink);
@@ -171,6 +176,28 @@ TBenchRow ThroughputRow(const QString& what, qsizetype bytes, uint32_t rate, Sec
     return row;
 }
 
+// The same paced device reached through ser2net on this machine: what the network port costs.
+TBenchRow RemoteRow(const TBenchOptions& options, const QTemporaryDir& dir)
+{
+    const qsizetype bytes = options.Smoke ? SmokeImageBytes : RemoteImageBytes;
+    const QString what = QStringLiteral("5 firmware throughput over RFC 2217 (ser2net), %1 KiB at %2 bit/s")
+                             .arg(bytes / 1024)
+                             .arg(RemoteRate);
+    const QString image = dir.filePath(QStringLiteral("remote.bin"));
+    const QString log = dir.filePath(QStringLiteral("remote.log"));
+    TSer2netProcess server;
+    const std::optional<TUpload> upload =
+        WriteImage(image, bytes)
+            ? LinkUpload(PacedLoader(RemoteRate, log, dir.filePath(QStringLiteral("remote-received.bin"))),
+                         image, log, &server)
+            : std::nullopt;
+    if (!upload)
+        return Unmeasured(what, QStringLiteral("failed: the upload did not end"));
+    if (!upload->Transfer)
+        return Unmeasured(what, NoUpload);
+    return ThroughputRow(what, bytes, RemoteRate, *upload->Transfer);
+}
+
 } // namespace
 
 std::vector<TBenchRow> FirmwareBench(const TBenchOptions& options)
@@ -219,5 +246,6 @@ std::vector<TBenchRow> FirmwareBench(const TBenchOptions& options)
             rows.push_back(versus);
         }
     }
+    rows.push_back(RemoteRow(options, dir));
     return rows;
 }

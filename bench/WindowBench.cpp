@@ -2,6 +2,7 @@
 
 #include "EventClock.h"
 #include "tests/support/LiveWindow.h"
+#include "tests/support/Ser2netProcess.h"
 #include "tests/support/SimLog.h"
 
 #include <QPushButton>
@@ -15,6 +16,7 @@ using Seconds = std::chrono::duration<double>;
 constexpr uint32_t BenchRate = 230400;
 constexpr double BitsPerByte = 10;
 constexpr double StartupRatioLimit = 1.10;
+constexpr double RemoteStartupLimit = 1.15;
 constexpr double LatenessLimitMs = 50;
 constexpr int BurstSize = 200;
 constexpr int SmokeBurstSize = 20;
@@ -89,6 +91,39 @@ std::vector<TBenchRow> StartupBench(const TBenchOptions&, int& commandsAtFilled)
     row.Limit = QStringLiteral("floor %1 × %2").arg(InSeconds(floor)).arg(StartupRatioLimit);
     row.Ratio = measured / floor;
     row.Met = row.Ratio <= StartupRatioLimit;
+    return {row};
+}
+
+// From the window's showing to its last start-up answer, the device reached through server if given.
+std::optional<Seconds> FillTime(TSer2netProcess* server)
+{
+    TEventClock clock;
+    TLive live;
+    live.SetTiming(TLinkTiming{});
+    if (server)
+        live.Front = [server](const QString& terminal) {
+            return server->Start(terminal) ? server->Url() : QString();
+        };
+    if (!live.Start(PacedDevice) || !live.WaitFilled())
+        return std::nullopt;
+    return clock.LastAnswer() - clock.Shown();
+}
+
+std::vector<TBenchRow> RemoteStartupBench(const TBenchOptions&)
+{
+    const QString what =
+        QStringLiteral("1 start-up fill over RFC 2217 (ser2net) against local (230400 bit/s)");
+    TSer2netProcess server;
+    const std::optional<Seconds> local = FillTime(nullptr);
+    const std::optional<Seconds> remote = FillTime(&server);
+    if (!local || !remote)
+        return {Unmeasured(what, QStringLiteral("failed: the window was not filled"))};
+    TBenchRow row;
+    row.What = what;
+    row.Measured = QStringLiteral("%1 against %2").arg(InSeconds(*remote), InSeconds(*local));
+    row.Limit = QStringLiteral("local × %1").arg(RemoteStartupLimit);
+    row.Ratio = *remote / *local;
+    row.Met = row.Ratio <= RemoteStartupLimit;
     return {row};
 }
 

@@ -14,6 +14,9 @@ struct TBenchOptions
 // of command lines once the window is filled.
 std::vector<TBenchRow> StartupBench(const TBenchOptions& options, int& commandsAtFilled);
 
+// The start-up fill through ser2net on this machine against the same fill on the terminal itself.
+std::vector<TBenchRow> RemoteStartupBench(const TBenchOptions& options);
+
 // The window thread's event-loop delay while the worker serves a burst of requests, then while it
 // waits out a silence of the device.
 std::vector<TBenchRow> ResponsivenessBench(const TBenchOptions& options, int commandsAtFilled);

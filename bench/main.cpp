@@ -21,8 +21,8 @@ int main(int argc, char** argv)
     int commandsAtFilled = 0;
     std::vector<TBenchRow> rows = StartupBench(options, commandsAtFilled);
     for (std::vector<TBenchRow> more :
-         {ResponsivenessBench(options, commandsAtFilled), ProcessBench(options, commandsAtFilled),
-          FirmwareBench(options), CtlBench(options)})
+         {RemoteStartupBench(options), ResponsivenessBench(options, commandsAtFilled),
+          ProcessBench(options, commandsAtFilled), FirmwareBench(options), CtlBench(options)})
         rows.insert(rows.end(), more.begin(), more.end());
     PrintTable(rows);
 

@@ -114,8 +114,10 @@ int RunDetect(TCtlContext& context, QStringList args)
             args.append(port.Path);
     // Every candidate searches at once: a port without a device takes the whole search, all rates down.
     std::vector<std::unique_ptr<TCtlLink>> links;
+    QStringList problems;
     for (const QString& port : args) {
-        links.push_back(TCtlLink::Open(port, context.Options().Trace, context.Options().Timing.Link));
+        links.push_back(TCtlLink::Open(port, context.Options().Trace, context.Options().Timing.Link, 0, false,
+                                       &problems.emplace_back()));
         if (links.back())
             links.back()->Begin();
     }
@@ -126,7 +128,9 @@ int RunDetect(TCtlContext& context, QStringList args)
         TCtlLink* link = links[static_cast<size_t>(i)].get();
         QJsonObject object{{"port", args[i]}};
         if (!link) {
-            const QString problem = DiagnosePort(TCtlLink::PathOf(args[i])).Message;
+            const QString& remoteProblem = problems[i];
+            const QString problem =
+                remoteProblem.isEmpty() ? DiagnosePort(TCtlLink::PathOf(args[i])).Message : remoteProblem;
             object.insert("result", "not usable");
             object.insert("problem", problem);
             context.Out().Line(QStringLiteral("%1  not usable: %2").arg(args[i], problem));

@@ -35,10 +35,13 @@ std::unique_ptr<TCtlLink> TCtlContext::OpenPort(int& exitCode)
     const auto deadline = std::chrono::steady_clock::now() + m_Options.Wait;
     bool waiting = false;
     for (;;) {
+        QString remoteProblem;
         if (std::unique_ptr<TCtlLink> link = TCtlLink::Open(m_Options.Device, trace, m_Options.Timing.Link,
-                                                            firstRate, m_Options.Rate != 0))
+                                                            firstRate, m_Options.Rate != 0, &remoteProblem))
             return link;
-        const TPortProblem problem = DiagnosePort(TCtlLink::PathOf(m_Options.Device));
+        const TPortProblem problem = remoteProblem.isEmpty()
+                                         ? DiagnosePort(TCtlLink::PathOf(m_Options.Device))
+                                         : TPortProblem{TPortProblem::TKind::Other, remoteProblem};
         const bool inUse = problem.Kind == TPortProblem::TKind::InUse;
         if (inUse && std::chrono::steady_clock::now() < deadline) {
             if (!waiting)

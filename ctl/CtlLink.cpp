@@ -7,7 +7,7 @@
 #include "startup/PortName.h"
 
 std::unique_ptr<TCtlLink> TCtlLink::Open(const QString& portName, bool trace, const TLinkTiming& timing,
-                                         uint32_t firstRate, bool firstRateOnly)
+                                         uint32_t firstRate, bool firstRateOnly, QString* problem)
 {
     std::unique_ptr<TCtlLink> link(new TCtlLink);
     link->m_Trace = trace;
@@ -18,9 +18,13 @@ std::unique_ptr<TCtlLink> TCtlLink::Open(const QString& portName, bool trace, co
     config.FirstRate = firstRate;
     config.FirstRateOnly = firstRateOnly;
     config.HangUpEndsWait = true;
-    link->m_Link = TVexaComm::Create(config, *link);
-    if (!link->m_Link)
+    std::string why;
+    link->m_Link = TVexaComm::Create(config, *link, &why);
+    if (!link->m_Link) {
+        if (problem)
+            *problem = QString::fromStdString(why);
         return nullptr;
+    }
     return link;
 }
 

@@ -30,9 +30,11 @@ public:
     };
 
     // Nothing when the device cannot be used (missing, no terminal, held by another program). firstRate:
-    // tried with one "AT" before the search, or instead of it when firstRateOnly.
+    // tried with one "AT" before the search, or instead of it when firstRateOnly. problem: why, where the
+    // port could tell (a network port); left empty for a local device, which DiagnosePort looks at.
     static std::unique_ptr<TCtlLink> Open(const QString& portName, bool trace, const TLinkTiming& timing,
-                                          uint32_t firstRate = 0, bool firstRateOnly = false);
+                                          uint32_t firstRate = 0, bool firstRateOnly = false,
+                                          QString* problem = nullptr);
     // The device path a port name (COM2, /dev/ttyUSB0) stands for.
     static QString PathOf(const QString& portName);
     ~TCtlLink() override;

@@ -23,7 +23,7 @@ bool TVexaComm::CheckWaitingLoader()
     Sleep(m_Timing.LoaderAnswerDelay);
     SetLineMode(false, true, false);
     char first = 0;
-    const std::size_t count = m_Port.Read(&first, 1);
+    const std::size_t count = m_Port->Read(&first, 1);
     SetLineMode(true, true, true);
     if (count == 0 || first != Nak)
         return false;
@@ -65,12 +65,12 @@ TUploadOutcome TVexaComm::Transfer(const std::string& image, const std::string& 
         SendLine(loaderCommand);
         Sleep(m_Timing.LoaderAnswerDelay);
         char buffer[LoaderReadChunk];
-        const std::size_t count = m_Port.Read(buffer, sizeof buffer);
+        const std::size_t count = m_Port->Read(buffer, sizeof buffer);
         const std::string_view question(buffer, count);
         m_Trace.WriteLine("< " + std::string(question));
         if (!OffersLoader(question))
             return {UploadDeclined};
-        m_Port.Write(std::string_view(&LoaderYes, 1));
+        m_Port->Write(std::string_view(&LoaderYes, 1));
         m_Trace.WriteLine("> " + std::string(1, LoaderYes));
     }
     if (ReadLoaderByte(std::string_view(&Nak, 1), {}) != Nak)
@@ -84,7 +84,7 @@ TUploadOutcome TVexaComm::Transfer(const std::string& image, const std::string& 
         // Eleven answers for one block end the transfer, an ACK to the eleventh sending included: the
         // loader's own count of tries is then spent, and it waits to be given the image again.
         for (uint32_t sending = 1;; ++sending) {
-            m_Port.Write(frame);
+            m_Port->Write(frame);
             const std::optional<char> answer = ReadLoaderByte(answers, " {" + std::to_string(n) + "}");
             if (!answer || sending == LoaderSendings)
                 return {UploadBroken, n - 1};
@@ -95,7 +95,7 @@ TUploadOutcome TVexaComm::Transfer(const std::string& image, const std::string& 
     }
 
     for (uint32_t sending = 1; sending <= LoaderSendings; ++sending) {
-        m_Port.Write(std::string_view(&Eot, 1));
+        m_Port->Write(std::string_view(&Eot, 1));
         m_Trace.WriteLine("> " + std::string(1, Eot));
         const std::optional<char> answer = ReadLoaderByte(answers, {});
         if (!answer)
@@ -113,7 +113,7 @@ std::optional<char> TVexaComm::ReadLoaderByte(std::string_view wanted, const std
     const auto deadline = std::chrono::steady_clock::now() + m_Timing.ReadTimeout;
     char buffer[LoaderReadChunk];
     for (;;) {
-        const std::size_t count = m_Port.Read(buffer, sizeof buffer, deadline);
+        const std::size_t count = m_Port->Read(buffer, sizeof buffer, deadline);
         if (count == 0)
             return std::nullopt;
         const char last = buffer[count - 1];

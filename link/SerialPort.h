@@ -8,52 +8,43 @@
 #include <string_view>
 #include <termios.h>
 
+#include "link/Port.h"
+
 // Gives every port this process holds exclusively free for other openers. For a process that ends at
 // once without closing them: a pseudo-terminal bridge keeps its terminal, and the lock, alive.
 void ReleasePortsForExit();
 
-class TSerialPort
+class TSerialPort : public TPort
 {
 public:
     TSerialPort(std::chrono::milliseconds readTimeout, std::chrono::milliseconds writeTimeout);
-    ~TSerialPort();
+    ~TSerialPort() override;
     TSerialPort(const TSerialPort&) = delete;
     TSerialPort& operator=(const TSerialPort&) = delete;
 
     // Opens an existing terminal exclusively and sets the line format; false when the device is
-    // missing, not a terminal, already taken, or refuses the line format.
-    bool Open(const std::string& path);
+    // missing, not a terminal, already taken, or refuses the line format. The caller looks at the
+    // device for the reason: Problem() stays empty.
+    bool Open(const std::string& path) override;
+    const std::string& Problem() const override { return m_Problem; }
 
-    uint32_t CurRate() const { return m_CurRate; }
-    uint32_t MinRate() const { return m_MinRate; }
-    uint32_t MaxRate() const { return m_MaxRate; }
+    uint32_t CurRate() const override { return m_CurRate; }
+    uint32_t MinRate() const override { return m_MinRate; }
+    uint32_t MaxRate() const override { return m_MaxRate; }
 
-    // Results are not examined: a setting the device ignores shows as silence later. A rate change
-    // first lets the bytes already written leave the line at the old rate.
-    void SetRate(uint32_t rate);
-    void SetHandshake(bool cts);
-    void SetWaitMode(bool wait) { m_Wait = wait; }
-    // A read that fails (hang-up, EIO) returns at once in wait mode too, instead of lasting its time-out.
-    void SetHangUpEndsWait(bool ends) { m_HangUpEndsWait = ends; }
+    void SetRate(uint32_t rate) override;
+    void SetHandshake(bool cts) override;
+    void SetWaitMode(bool wait) override { m_Wait = wait; }
+    void SetHangUpEndsWait(bool ends) override { m_HangUpEndsWait = ends; }
 
-    // Wait mode: blocks until at least one byte has arrived or the read time-out has passed.
-    // No-wait mode: returns what is buffered. A read error counts as nothing read, and in wait mode
-    // the call still lasts its whole time-out so a dead line never makes the caller spin (unless
-    // SetHangUpEndsWait asked otherwise).
-    // Throws TLinkStopped once Interrupt() was called.
-    std::size_t Read(char* buffer, std::size_t size);
-    // The same, but a wait-mode read gives up at deadline instead, at once when it has passed.
-    std::size_t Read(char* buffer, std::size_t size, std::chrono::steady_clock::time_point deadline);
-    // Waits for the line to take the bytes; gives up after the write time-out without progress.
-    void Write(std::string_view bytes);
+    std::size_t Read(char* buffer, std::size_t size) override;
+    std::size_t Read(char* buffer, std::size_t size, std::chrono::steady_clock::time_point deadline) override;
+    void Write(std::string_view bytes) override;
 
     // A read failed since the last (re)open, e.g. the USB adapter was pulled.
-    bool ReadFailed() const { return m_ReadFailed; }
-    // Opens the device again by its path with the present line settings and rate.
-    void Reopen();
-
-    // Ends every present and future wait of the port; called from another thread.
-    void Interrupt();
+    bool ReadFailed() const override { return m_ReadFailed; }
+    void Reopen() override;
+    void Interrupt() override;
 
 private:
     // Waits until the written bytes have left the line, giving up after the write time-out without
@@ -71,6 +62,7 @@ private:
     std::chrono::milliseconds m_ReadTimeout;
     std::chrono::milliseconds m_WriteTimeout;
     std::string m_Path;
+    const std::string m_Problem;
     int m_Fd = -1;
     bool m_Exclusive = false;
     int m_Wake = -1;

@@ -42,12 +42,16 @@ uint32_t RateInCommand(const std::string& command)
 
 } // namespace
 
-std::unique_ptr<TVexaComm> TVexaComm::Create(const TLinkConfig& config, TMessageSink& sink)
+std::unique_ptr<TVexaComm> TVexaComm::Create(const TLinkConfig& config, TMessageSink& sink,
+                                             std::string* problem)
 {
     std::unique_ptr<TVexaComm> link(new TVexaComm(config, sink));
-    if (!link->m_Port.Open(config.DevicePath))
+    if (!link->m_Port->Open(config.DevicePath)) {
+        if (problem)
+            *problem = link->m_Port->Problem();
         return nullptr;
-    link->m_Rates = ComputeRateRange(link->m_Port.MinRate(), link->m_Port.MaxRate());
+    }
+    link->m_Rates = ComputeRateRange(link->m_Port->MinRate(), link->m_Port->MaxRate());
     if (!link->StartWorker())
         return nullptr;
     return link;
@@ -55,10 +59,11 @@ std::unique_ptr<TVexaComm> TVexaComm::Create(const TLinkConfig& config, TMessage
 
 TVexaComm::TVexaComm(const TLinkConfig& config, TMessageSink& sink)
     : m_Timing(config.Timing), m_FirstRate(config.FirstRate), m_FirstRateOnly(config.FirstRateOnly),
-      m_Sink(sink), m_Port(config.Timing.ReadTimeout, config.Timing.WriteTimeout),
+      m_Sink(sink),
+      m_Port(MakePort(config.DevicePath, config.Timing.ReadTimeout, config.Timing.WriteTimeout)),
       m_Trace(config.TraceEnabled, config.TracePath)
 {
-    m_Port.SetHangUpEndsWait(config.HangUpEndsWait);
+    m_Port->SetHangUpEndsWait(config.HangUpEndsWait);
 }
 
 TVexaComm::~TVexaComm()
@@ -68,7 +73,7 @@ TVexaComm::~TVexaComm()
         m_Queue.RequestEvent.Stop();
         m_AnswerEvent.Stop();
         m_Halt.Stop();
-        m_Port.Interrupt();
+        m_Port->Interrupt();
         pthread_join(m_Worker, nullptr);
     }
 }
@@ -216,7 +221,7 @@ bool TVexaComm::TryFirstRate()
     std::string seen;
     char buffer[SearchReadChunk];
     while (seen.find(SearchReply) == std::string::npos) {
-        const std::size_t count = m_Port.Read(buffer, sizeof buffer, deadline);
+        const std::size_t count = m_Port->Read(buffer, sizeof buffer, deadline);
         if (count == 0)
             return false;
         seen.append(buffer, count);
@@ -238,7 +243,7 @@ bool TVexaComm::SearchRate()
         SendLine(PlainAt);
         Sleep(m_Timing.SearchWait(rate));
         char buffer[SearchReadChunk];
-        const std::size_t count = m_Port.Read(buffer, sizeof buffer);
+        const std::size_t count = m_Port->Read(buffer, sizeof buffer);
         const std::string_view text(buffer, std::find(buffer, buffer + count, '\0') - buffer);
         if (text.find(SearchReply) != std::string_view::npos) {
             SetLineMode(true, true, false);
@@ -314,7 +319,7 @@ void TVexaComm::Dispatch(const TRequest& request)
 
 void TVexaComm::SendLine(const std::string& text)
 {
-    m_Port.Write(text + LineEnd);
+    m_Port->Write(text + LineEnd);
     m_Trace.WriteLine("> " + text);
     m_LastCommand = text;
 }
@@ -327,7 +332,7 @@ void TVexaComm::ReadLine()
     for (;;) {
         if (m_Lines.Exhausted()) {
             char buffer[ReadChunk];
-            const std::size_t count = m_Port.Read(buffer, sizeof buffer, m_AnswerDeadline);
+            const std::size_t count = m_Port->Read(buffer, sizeof buffer, m_AnswerDeadline);
             if (count == 0) {
                 if (SilenceDialogue() == TSilence::Ignore)
                     return;
@@ -349,7 +354,7 @@ TVexaComm::TSilence TVexaComm::SilenceDialogue()
     m_AnswerEvent.Reset();
     TLinkMessage message;
     message.Msg = WM_LINKERROR;
-    message.Mp2 = m_Port.ReadFailed() ? LinkErrorHangUp : 0;
+    message.Mp2 = m_Port->ReadFailed() ? LinkErrorHangUp : 0;
     message.Sender = m_Queue.Head()->Sender;
     m_Sink.Post(std::move(message));
     m_AnswerEvent.Wait();
@@ -357,8 +362,8 @@ TVexaComm::TSilence TVexaComm::SilenceDialogue()
     m_Trace.Open();
     const bool ignore = m_IgnoreChosen;
     // A pulled and re-plugged USB adapter is a new device node: Retry opens it again.
-    if (!ignore && m_Port.ReadFailed())
-        m_Port.Reopen();
+    if (!ignore && m_Port->ReadFailed())
+        m_Port->Reopen();
     SetLineMode(true, true, true);
     if (ignore) {
         m_Trace.WriteLine("! Ignore");
@@ -384,26 +389,26 @@ void TVexaComm::CompleteRequest()
 
 void TVexaComm::SetLineMode(bool wait, bool cts, bool flush)
 {
-    m_Port.SetHandshake(cts);
+    m_Port->SetHandshake(cts);
     if (flush || !wait)
-        m_Port.SetWaitMode(false);
+        m_Port->SetWaitMode(false);
     if (flush) {
         // A line that never stops sending would hold the worker here for good: the flush has a budget.
         const auto end = std::chrono::steady_clock::now() + m_Timing.FlushBudget;
         char buffer[ReadChunk];
-        for (std::size_t count; (count = m_Port.Read(buffer, sizeof buffer)) > 0;) {
+        for (std::size_t count; (count = m_Port->Read(buffer, sizeof buffer)) > 0;) {
             m_Lines.Drop(buffer, count);
             if (std::chrono::steady_clock::now() >= end)
                 break;
         }
     }
     if (wait)
-        m_Port.SetWaitMode(true);
+        m_Port->SetWaitMode(true);
 }
 
 void TVexaComm::SetRate(uint32_t rate)
 {
-    m_Port.SetRate(rate);
+    m_Port->SetRate(rate);
     m_Trace.WriteLine("* " + std::to_string(rate));
 }
 

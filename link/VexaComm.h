@@ -13,9 +13,9 @@
 #include "link/LinkEvent.h"
 #include "link/LinkMessages.h"
 #include "link/LinkTiming.h"
+#include "link/Port.h"
 #include "link/RateRange.h"
 #include "link/RequestQueue.h"
-#include "link/SerialPort.h"
 #include "link/TraceFile.h"
 
 class QObject;
@@ -40,8 +40,10 @@ class TVexaComm
 {
 public:
     // Opens the device and creates the worker, held until Resume(). Nothing when the device cannot
-    // be used; the caller reports "<PortName> nicht ansprechbar" and ends the program.
-    static std::unique_ptr<TVexaComm> Create(const TLinkConfig& config, TMessageSink& sink);
+    // be used; the caller reports "<PortName> nicht ansprechbar" and ends the program. problem: why,
+    // where the port could tell (a network port); empty for a local device, which the caller looks at.
+    static std::unique_ptr<TVexaComm> Create(const TLinkConfig& config, TMessageSink& sink,
+                                             std::string* problem = nullptr);
     // The program never destroys the link; tests do: the worker is stopped at its next wait and joined.
     ~TVexaComm();
     TVexaComm(const TVexaComm&) = delete;
@@ -112,7 +114,7 @@ private:
     const uint32_t m_FirstRate;
     const bool m_FirstRateOnly;
     TMessageSink& m_Sink;
-    TSerialPort m_Port;
+    std::unique_ptr<TPort> m_Port;
     TRateRange m_Rates;
     TRequestQueue m_Queue;
     TLinkEvent m_AnswerEvent;

@@ -14,8 +14,12 @@ std::unique_ptr<TVexaComm> OpenLink(TStartupValues& values, TMessageSink& sink, 
     config.DevicePath = DevicePath(values.PortName).toStdString();
     config.TraceEnabled = &values.TraceEnabled;
     config.Timing = timing;
-    std::unique_ptr<TVexaComm> link = TVexaComm::Create(config, sink);
+    std::string problem;
+    std::unique_ptr<TVexaComm> link = TVexaComm::Create(config, sink, &problem);
+    // A network port says what went wrong there; a local device's name says enough.
     if (!link)
-        FatalEnd(dialogs, TBoxKind::Error, values.PortName + startup::PortErrorSuffix);
+        FatalEnd(dialogs, TBoxKind::Error,
+                 values.PortName + startup::PortErrorSuffix +
+                     (problem.empty() ? QString() : QStringLiteral(":\n") + QString::fromStdString(problem)));
     return link;
 }

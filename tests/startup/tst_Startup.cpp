@@ -156,6 +156,11 @@ void TStartupTest::endsWithoutSaving_data()
     QTest::newRow("port missing") << settings << "missing" << QStringList{"DEVICE"} << portError;
     QTest::newRow("port no terminal") << settings << "plain-file" << QStringList{"DEVICE"} << portError;
     QTest::newRow("port held by another program") << settings << "held" << QStringList{"DEVICE"} << portError;
+    // A network port says why; nobody listens on port 1 of this machine.
+    QTest::newRow("network port refused")
+        << settings << "rfc2217://127.0.0.1:1" << QStringList{"DEVICE"}
+        << portError +
+               QStringLiteral(":\nthe connection was refused (is ser2net running there, on that port?)");
     QTest::newRow("settings unreadable") << QByteArray("/") << QString() << QStringList{}
                                          << QStringLiteral("Fehler: INI") + startup::SettingsErrorSuffix;
 }
@@ -176,7 +181,7 @@ void TStartupTest::endsWithoutSaving()
     }
     TPseudoTerminal terminal;
     TSerialPort holder(std::chrono::milliseconds(10), std::chrono::milliseconds(10));
-    QString path = m_Dir.filePath(device);
+    QString path = device.startsWith(QStringLiteral("rfc2217:")) ? device : m_Dir.filePath(device);
     if (device == QStringLiteral("held")) {
         path = terminal.Path;
         QVERIFY(holder.Open(path.toStdString()));

@@ -102,12 +102,14 @@ public:
                             "--log",  LogPath()};
         if (!m_Sim.Start(args + simArgs))
             return false;
-        Values.PortName = m_Sim.Path();
+        Values.PortName = Front ? Front(m_Sim.Path()) : m_Sim.Path();
+        if (Values.PortName.isEmpty())
+            return false;
         Values.CurrencyText = QStringLiteral("Pf");
         Values.LanguageText = QStringLiteral("deutsch");
         Values.ResetAtStart = resetAtStart;
         Window = std::make_unique<TRahmen>();
-        const std::string device = m_Sim.Path().toStdString();
+        const std::string device = Values.PortName.toStdString();
         Window->Rahmen_OnCreate(
             Values, Dialogs,
             [device, this](TMessageSink& sink) {
@@ -215,6 +217,10 @@ public:
     void SetReadTimeout(std::chrono::milliseconds timeout) { m_Timing.ReadTimeout = timeout; }
     // The link's timings as a whole, for runs that need the real ones.
     void SetTiming(const TLinkTiming& timing) { m_Timing = timing; }
+
+    // A server in front of the simulator, set before Start: takes the simulator's terminal and gives the
+    // name the window opens instead, empty when the server did not start.
+    std::function<QString(const QString& terminal)> Front;
 
     // An end of the program fails the case; it lives as long as the window.
     TProgramEndTrap EndTrap;
