@@ -6,6 +6,7 @@
 #include "tests/support/SimLog.h"
 #include "tests/support/SimProcess.h"
 #include "tests/support/SoakLink.h"
+#include "tests/support/TestLink.h"
 
 #include <QFile>
 #include <QProcess>
@@ -119,9 +120,8 @@ std::optional<TUpload> LinkUpload(const QStringList& device, const QString& imag
         return std::nullopt;
     std::atomic<bool> trace = false;
     TSoakSink sink;
-    TLinkConfig config;
-    config.DevicePath = (server ? server->Url() : sim.Path()).toStdString();
-    config.TraceEnabled = &trace;
+    TLinkConfig config =
+        TestLinkConfig((server ? server->Url() : sim.Path()).toStdString(), trace, TLinkTiming{});
     config.Timing.RestartSeconds = 1;
     auto link = TVexaComm::Create(config, sink);
     if (!link)

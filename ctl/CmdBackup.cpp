@@ -64,7 +64,7 @@ TEnd Restore(TCtlContext& context, TCtlLink& link, const TValues& values,
         const TKeyValue written = WriteKey(link, key, value);
         if (written.Status == TKeyStatus::Silent)
             return TEnd::Silent;
-        numbersWritten = numbersWritten || key.Entry->Kind == TKeyKind::OwnNumber;
+        numbersWritten = numbersWritten || key.Entry->Kind == TSettingKind::OwnNumber;
         const bool ok = written.Status == TKeyStatus::Ok;
         // A value the device refused to read is not known: it is not shown as empty.
         rows.append({key, ok ? QStringLiteral("changed") : QStringLiteral("refused"), written.Value, value,
@@ -79,9 +79,9 @@ TEnd Restore(TCtlContext& context, TCtlLink& link, const TValues& values,
 TEnd DryRun(TCtlContext& context, TCtlLink& link, const QList<std::pair<TKey, QString>>& values,
             QList<TKeyRow>& rows)
 {
-    std::map<const TKeyName*, std::string> held;
+    std::map<const TSettingEntry*, std::string> held;
     for (const TKey& key : PlainKeys()) {
-        if (key.Entry->Kind != TKeyKind::OwnNumber)
+        if (key.Entry->Kind != TSettingKind::OwnNumber)
             continue;
         const TKeyValue number = ReadKey(link, key);
         if (number.Status == TKeyStatus::Silent)

@@ -40,7 +40,7 @@ QList<TKeyRow> Differences(const TValues& a, const TValues& b, bool withCodeWord
 {
     QList<TKeyRow> rows;
     for (const auto& [key, value] : a) {
-        if (key.Entry->Kind == TKeyKind::CodeWord && !withCodeWord)
+        if (key.Entry->Kind == TSettingKind::CodeWord && !withCodeWord)
             continue;
         const std::optional<QString> other = Find(b, key);
         if (other && *other != value)

@@ -88,7 +88,7 @@ std::optional<TKeyRow> SetOne(TCtlLink& link, const TKey& key, const QString& va
     if (old.Status == TKeyStatus::Ok && old.Value == value)
         return TKeyRow{key, QStringLiteral("unchanged"), value, value};
     std::optional<TKey> oldForwarding;
-    if (key.Entry->Kind == TKeyKind::OwnNumber) {
+    if (key.Entry->Kind == TSettingKind::OwnNumber) {
         const std::optional<std::string> number = ToCp850(old.Value);
         if (old.Status == TKeyStatus::Ok && number && !number->empty() && old.Value != value) {
             const TKey forwarding = ForwardingKeys(*number).front();
@@ -209,7 +209,7 @@ int RunSet(TCtlContext& context, QStringList args)
         // A line, not a file: a pipe is fine here, but /dev/zero must not fill the memory.
         const QString codeWord = QString::fromLocal8Bit(file.readLine(CodeWordLineLimit)).trimmed();
         for (const TKey& key : PlainKeys())
-            if (key.Entry->Kind == TKeyKind::CodeWord)
+            if (key.Entry->Kind == TSettingKind::CodeWord)
                 args.append(key.Name() + u'=' + codeWord);
     }
     QList<std::pair<TKey, QString>> writes;
@@ -285,7 +285,7 @@ int RunCharges(TCtlContext& context, QStringList args)
         return context.UsageError(stray);
     QList<TKey> sums;
     for (const TKey& key : PlainKeys())
-        if (key.Entry->Kind == TKeyKind::Sum)
+        if (key.Entry->Kind == TSettingKind::Sum)
             sums.append(key);
     QList<TKey> resets;
     for (const TKey& key : sums)

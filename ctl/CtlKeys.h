@@ -1,6 +1,6 @@
 #pragma once
-// The readable names of the device's settings: the one table that says which name means which parameter,
-// what kind of value it holds, and in which order a restore writes it.
+// The device's settings as vexactl names them: by a readable name or the device's code, with the own
+// number a forwarding setting belongs to.
 #include <QString>
 #include <cstdint>
 #include <optional>
@@ -8,29 +8,13 @@
 #include <string_view>
 #include <vector>
 
-enum class TKeyKind
-{
-    Choice,    // an item of a list, sent as its index ("0", "1", ...)
-    Flag,      // "0" or "1", written with its code and the value
-    Switch,    // "0" or "1", switched with the code (on) or the alternate code (off)
-    Text,      // as typed; an empty value deletes where the parameter has an alternate code
-    OwnNumber, // an own number (MSN): text, and the forwarding settings hang off it
-    CodeWord,  // four digits, sent twice in a row; a secret
-    Sum,       // a charge sum: read, or reset to zero; never part of a configuration
-};
-
-struct TKeyName
-{
-    std::string_view Name; // for a forwarding key, the part after "forward.<MSN>."
-    int32_t Tag;
-    TKeyKind Kind;
-};
+#include "link/DeviceSettings.h"
 
 // A setting of the device: its table entry and its argument (the own number of a forwarding key, in
 // code page 850; empty for every other key).
 struct TKey
 {
-    const TKeyName* Entry = nullptr;
+    const TSettingEntry* Entry = nullptr;
     std::string Arg;
 
     QString Name() const;
@@ -59,4 +43,4 @@ QString FreshValue(const TKey& key);
 QString ValuesTaken(const TKey& key);
 
 // Whether a value of this kind belongs in a backup of the configuration.
-bool IsConfiguration(TKeyKind kind);
+bool IsConfiguration(TSettingKind kind);

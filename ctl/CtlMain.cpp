@@ -8,6 +8,7 @@
 #include "ctl/Interrupt.h"
 #include "ctl/RateCache.h"
 #include "link/TraceFile.h"
+#include "startup/VexaVersion.h"
 
 namespace {
 

@@ -27,8 +27,8 @@ TReadConfiguration ReadConfiguration(TCtlContext& context, TCtlLink& link, bool 
     TReadConfiguration read;
     std::vector<TKey> keys;
     for (const TKey& key : PlainKeys()) {
-        const TKeyKind kind = key.Entry->Kind;
-        if (IsConfiguration(kind) && (kind != TKeyKind::CodeWord || withCodeWord))
+        const TSettingKind kind = key.Entry->Kind;
+        if (IsConfiguration(kind) && (kind != TSettingKind::CodeWord || withCodeWord))
             keys.push_back(key);
     }
     // Own numbers come first: the forwarding keys of those the device holds are added as they are read.
@@ -44,7 +44,7 @@ TReadConfiguration ReadConfiguration(TCtlContext& context, TCtlLink& link, bool 
             return read;
         const std::string number = ToCp850(value.Value).value_or(std::string());
         const std::vector<TKey> forwarding = ForwardingKeys(number);
-        if (keys[i].Entry->Kind == TKeyKind::OwnNumber && !number.empty() &&
+        if (keys[i].Entry->Kind == TSettingKind::OwnNumber && !number.empty() &&
             std::find(keys.begin(), keys.end(), forwarding.front()) == keys.end())
             keys.insert(keys.end(), forwarding.begin(), forwarding.end());
     }

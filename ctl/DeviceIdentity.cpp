@@ -26,7 +26,7 @@ TDeviceIdentity TDeviceIdentity::FromValues(const QString& model, const QString&
 {
     QStringList numbers;
     for (const auto& [key, value] : values)
-        if (key.Entry->Kind == TKeyKind::OwnNumber)
+        if (key.Entry->Kind == TSettingKind::OwnNumber)
             numbers.append(value);
     return {model, firmware, Sorted(numbers)};
 }
@@ -47,7 +47,7 @@ std::optional<TDeviceIdentity> TDeviceIdentity::Read(TCtlLink& link)
 {
     QList<std::pair<TKey, QString>> values;
     for (const TKey& key : PlainKeys()) {
-        if (key.Entry->Kind != TKeyKind::OwnNumber)
+        if (key.Entry->Kind != TSettingKind::OwnNumber)
             continue;
         const TKeyValue value = ReadKey(link, key);
         if (value.Status == TKeyStatus::Silent)

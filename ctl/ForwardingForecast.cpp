@@ -4,7 +4,7 @@
 
 namespace {
 
-std::set<std::string> Numbers(const std::map<const TKeyName*, std::string>& holders)
+std::set<std::string> Numbers(const std::map<const TSettingEntry*, std::string>& holders)
 {
     std::set<std::string> numbers;
     for (const auto& [entry, number] : holders)
@@ -15,13 +15,13 @@ std::set<std::string> Numbers(const std::map<const TKeyName*, std::string>& hold
 
 } // namespace
 
-TForwardingForecast::TForwardingForecast(const std::map<const TKeyName*, std::string>& held,
+TForwardingForecast::TForwardingForecast(const std::map<const TSettingEntry*, std::string>& held,
                                          const QList<std::pair<TKey, QString>>& writes)
     : m_Kept(Numbers(held))
 {
-    std::map<const TKeyName*, std::string> holders = held;
+    std::map<const TSettingEntry*, std::string> holders = held;
     for (const auto& [key, value] : writes) {
-        if (key.Entry->Kind != TKeyKind::OwnNumber)
+        if (key.Entry->Kind != TSettingKind::OwnNumber)
             continue;
         holders[key.Entry] = ToCp850(value).value_or(std::string());
         // A number that is no own number after any single write has lost its forwarding for good.

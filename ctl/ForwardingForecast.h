@@ -24,7 +24,7 @@ public:
 
     // held: the own numbers the device holds now, by key (code page 850); writes: the restore's values in
     // the order it writes them.
-    TForwardingForecast(const std::map<const TKeyName*, std::string>& held,
+    TForwardingForecast(const std::map<const TSettingEntry*, std::string>& held,
                         const QList<std::pair<TKey, QString>>& writes);
     TFate Fate(const std::string& msn) const;
 

@@ -11,22 +11,22 @@
 
 namespace {
 
-bool IsOnOff(TKeyKind kind)
+bool IsOnOff(TSettingKind kind)
 {
-    return kind == TKeyKind::Flag || kind == TKeyKind::Switch;
+    return kind == TSettingKind::Flag || kind == TSettingKind::Switch;
 }
 
 // What goes on the wire for a value: the code word twice in a row, anything else as it is.
 std::string WireValue(const TKey& key, const std::string& value)
 {
-    return key.Entry->Kind == TKeyKind::CodeWord ? value + value : value;
+    return key.Entry->Kind == TSettingKind::CodeWord ? value + value : value;
 }
 
 // Lists and flags answer with their index or state first; the window, too, takes the first character.
 QString FromAnswer(const TKey& key, const std::string& answer)
 {
-    const TKeyKind kind = key.Entry->Kind;
-    const bool firstOnly = kind == TKeyKind::Choice || IsOnOff(kind);
+    const TSettingKind kind = key.Entry->Kind;
+    const bool firstOnly = kind == TSettingKind::Choice || IsOnOff(kind);
     return FromCp850(firstOnly ? answer.substr(0, 1) : answer);
 }
 
@@ -66,8 +66,8 @@ std::optional<QString> CheckRead(const TKey& key)
 
 std::optional<QString> CheckWrite(const TKey& key, const QString& value)
 {
-    const TKeyKind kind = key.Entry->Kind;
-    if (kind == TKeyKind::Sum)
+    const TSettingKind kind = key.Entry->Kind;
+    if (kind == TSettingKind::Sum)
         return QStringLiteral("a charge sum is only read or reset (vexactl charges --reset)");
     // Anything but "1" would switch off: a typing error must not do that.
     if (IsOnOff(kind) && value != u"0" && value != u"1")
@@ -80,7 +80,7 @@ std::optional<QString> CheckWrite(const TKey& key, const QString& value)
     if (!bytes)
         return QStringLiteral("holds a character the device cannot carry");
     const std::string wire = WireValue(key, *bytes);
-    const std::optional<TRequestText> text = kind == TKeyKind::Switch
+    const std::optional<TRequestText> text = kind == TSettingKind::Switch
                                                  ? SwitchParamText(key.Entry->Tag, key.Arg, wire)
                                                  : WriteParamText(key.Entry->Tag, key.Arg, wire);
     if (text && text->Refused)
@@ -96,7 +96,7 @@ TKeyValue ReadKey(TCtlLink& link, const TKey& key)
 TKeyValue WriteKey(TCtlLink& link, const TKey& key, const QString& value)
 {
     const std::string wire = WireValue(key, ToCp850(value).value_or(std::string()));
-    const std::optional<std::string> answer = key.Entry->Kind == TKeyKind::Switch
+    const std::optional<std::string> answer = key.Entry->Kind == TSettingKind::Switch
                                                   ? link.Switch(key.Entry->Tag, key.Arg, wire)
                                                   : link.Write(key.Entry->Tag, key.Arg, wire);
     if (FromReply(key, answer).Status == TKeyStatus::Silent)
@@ -111,7 +111,7 @@ TKeyValue WriteKey(TCtlLink& link, const TKey& key, const QString& value)
 
 QString Shown(const TKey& key, const QString& value, bool clearCodeWord)
 {
-    if (key.Entry->Kind != TKeyKind::CodeWord || clearCodeWord)
+    if (key.Entry->Kind != TSettingKind::CodeWord || clearCodeWord)
         return value;
     return QStringLiteral("****");
 }

@@ -89,7 +89,7 @@ QJsonArray RowsJson(const QList<TKeyRow>& rows, bool clearCodeWord)
             object.insert("before", QJsonValue::Null); // the device refused to read it
         if (!row.Note.isEmpty())
             object.insert("note", row.Note);
-        if (row.Key.Entry->Kind == TKeyKind::Sum)
+        if (row.Key.Entry->Kind == TSettingKind::Sum)
             if (const std::optional<double> number = SumNumber(row.Device))
                 object.insert("number", *number);
         array.append(object);

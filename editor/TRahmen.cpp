@@ -20,7 +20,9 @@
 #include "startup/FatalEnd.h"
 #include "startup/SettingsFile.h"
 #include "startup/StartupValues.h"
+#include "startup/VexaVersion.h"
 #include "ui_Rahmen.h"
+#include "widgets/TLed.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

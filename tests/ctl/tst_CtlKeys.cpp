@@ -91,7 +91,7 @@ private slots:
         }
         QCOMPARE(names.size(), qsizetype(keys.size()));
         // Own numbers come before everything else, so a restore sets them first.
-        QCOMPARE(PlainKeys().front().Entry->Kind, TKeyKind::OwnNumber);
+        QCOMPARE(PlainKeys().front().Entry->Kind, TSettingKind::OwnNumber);
     }
 
     // The names written out with the device codes they stand for, not taken from the program's table:

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "ctl/CtlMain.h"
+#include "tests/support/CtlTesting.h"
 #include "tests/support/SimProcess.h"
 
 using namespace std::chrono_literals;
@@ -22,12 +23,6 @@ enum TImage
     EmptyImage,   // no byte
     Fifo,         // a FIFO nobody writes
     VanishedImage // good when checked, gone once the device has been found
-};
-
-struct TRun
-{
-    int Exit = -1;
-    QString Text; // standard output and standard error
 };
 
 TCtlTiming UpdateTiming()
@@ -112,17 +107,7 @@ private:
 
     TRun Ctl(const QStringList& args)
     {
-        TRun run;
-        QString out;
-        QString err;
-        QTextStream outStream(&out);
-        QTextStream errStream(&err);
-        run.Exit = RunCtl(args, TCtlDefaults{QStringLiteral("COM99"), {}, {}}, outStream, errStream, false,
-                          UpdateTiming());
-        outStream.flush();
-        errStream.flush();
-        run.Text = out + err;
-        return run;
+        return InProcess(args, TCtlDefaults{QStringLiteral("COM99"), {}, {}}, UpdateTiming());
     }
 
     TRun Update(const QString& image, bool removeOnceFound = false)
@@ -162,13 +147,13 @@ private slots:
         const QString finish = QStringLiteral("vexactl --device %1 update --yes IMAGE").arg(m_Sim.Path());
         const TRun detect = Ctl({"--json", "detect", m_Sim.Path()});
         QCOMPARE(detect.Exit, 3);
-        QVERIFY2(detect.Text.contains("\"loader waiting\""), qPrintable(detect.Text));
+        QVERIFY2(detect.Said().contains("\"loader waiting\""), qPrintable(detect.Said()));
         const TRun text = Ctl({"detect", m_Sim.Path()});
-        QVERIFY2(text.Text.contains("loader waits for a firmware image") && text.Text.contains(finish),
-                 qPrintable(text.Text));
+        QVERIFY2(text.Said().contains("loader waits for a firmware image") && text.Said().contains(finish),
+                 qPrintable(text.Said()));
         const TRun get = Ctl({"--device", m_Sim.Path(), "get", "port1.msn"});
         QCOMPARE(get.Exit, 8);
-        QVERIFY2(get.Text.contains(finish), qPrintable(get.Text));
+        QVERIFY2(get.Said().contains(finish), qPrintable(get.Said()));
         QCOMPARE(Transfers(), 0);
     }
 
@@ -250,9 +235,9 @@ private slots:
         clock.start();
         const TRun run = Update(file, image == VanishedImage);
         qInfo("%s: exit %d after %lld ms", QTest::currentDataTag(), run.Exit, clock.elapsed());
-        QVERIFY2(run.Exit == exit, qPrintable(run.Text));
+        QVERIFY2(run.Exit == exit, qPrintable(run.Said()));
         for (const QString& word : words)
-            QVERIFY2(run.Text.contains(word), qPrintable(word + QStringLiteral(" not in: ") + run.Text));
+            QVERIFY2(run.Said().contains(word), qPrintable(word + QStringLiteral(" not in: ") + run.Said()));
         QCOMPARE(Transfers(), transfers);
         QCOMPARE(Received(), taken ? sent : QByteArray());
         if (image != GoodImage && image != VanishedImage)
@@ -260,14 +245,14 @@ private slots:
 
         if (again >= 0) {
             // The command it names, with this device and image, finishes the job.
-            QVERIFY(run.Text.contains(
+            QVERIFY(run.Said().contains(
                 QStringLiteral("vexactl --device %1 update --yes %2").arg(m_Sim.Path(), file)));
             // The loader asks again once the line has been quiet for its time-out.
             const qsizetype naks = Log().count("<15>");
             QTRY_VERIFY_WITH_TIMEOUT(Log().count("<15>") > naks, 15000);
             const TRun second = Update(file);
-            QVERIFY2(second.Exit == again, qPrintable(second.Text));
-            QVERIFY(second.Text.contains("firmware now:    Test 3.00"));
+            QVERIFY2(second.Exit == again, qPrintable(second.Said()));
+            QVERIFY(second.Said().contains("firmware now:    Test 3.00"));
             QCOMPARE(Transfers(), transfers + 1);
             QCOMPARE(Received(), sent);
         }

@@ -7,6 +7,7 @@
 #include "link/VexaComm.h"
 #include "tests/support/LinkPeer.h"
 #include "tests/support/SimProcess.h"
+#include "tests/support/TestLink.h"
 
 using namespace std::chrono_literals;
 
@@ -27,10 +28,7 @@ private:
     static std::unique_ptr<TVexaComm> Connect(const TSimProcess& sim, TRecordingSink& sink)
     {
         static std::atomic<bool> trace = false;
-        TLinkConfig config;
-        config.DevicePath = sim.Path().toStdString();
-        config.TraceEnabled = &trace;
-        config.Timing = SimTiming();
+        TLinkConfig config = TestLinkConfig(sim.Path().toStdString(), trace, SimTiming());
         config.Timing.ReadTimeout = 3s;
         return TVexaComm::Create(config, sink);
     }

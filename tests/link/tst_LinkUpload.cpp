@@ -20,6 +20,7 @@
 #include "link/XmodemFrame.h"
 #include "tests/support/LinkPeer.h"
 #include "tests/support/SimProcess.h"
+#include "tests/support/TestLink.h"
 
 using namespace std::chrono_literals;
 
@@ -74,11 +75,8 @@ struct TSimRig
                 << "--image" << Received();
         if (!Dir.isValid() || !Sim.Start(simArgs))
             return false;
-        TLinkConfig config;
-        config.DevicePath = Sim.Path().toStdString();
-        config.TraceEnabled = &Trace;
-        config.TracePath = Dir.filePath("Vexa.TRC").toStdString();
-        config.Timing = timing;
+        TLinkConfig config =
+            TestLinkConfig(Sim.Path().toStdString(), Trace, timing, Dir.filePath("Vexa.TRC").toStdString());
         config.FirstRate = FirstRate;
         Link = TVexaComm::Create(config, Sink);
         return Link != nullptr;
@@ -484,10 +482,7 @@ private slots:
         TRxRelay relay(dir.path());
         std::atomic<bool> trace = false;
         TRecordingSink sink;
-        TLinkConfig config;
-        config.DevicePath = relay.SlavePath();
-        config.TraceEnabled = &trace;
-        config.Timing = UploadTiming();
+        TLinkConfig config = TestLinkConfig(relay.SlavePath(), trace, UploadTiming());
         config.Timing.ReadTimeout = 5s; // rx answers the EOT only after a second of quiet
         auto link = TVexaComm::Create(config, sink);
         QVERIFY(link);

@@ -11,6 +11,7 @@
 #include "link/SerialPort.h"
 #include "link/VexaComm.h"
 #include "tests/support/LinkPeer.h"
+#include "tests/support/TestLink.h"
 
 using namespace std::chrono_literals;
 
@@ -27,12 +28,9 @@ struct TRig
 {
     explicit TRig(TPeer::TAnswer answer, bool trace = false) : Peer(std::move(answer)), Trace(trace)
     {
-        TLinkConfig config;
-        config.DevicePath = Peer.SlavePath();
-        config.TraceEnabled = &Trace;
-        config.TracePath = Dir.filePath("Vexa.TRC").toStdString();
-        config.Timing = ShortTiming();
-        Link = TVexaComm::Create(config, Sink);
+        Link = TVexaComm::Create(
+            TestLinkConfig(Peer.SlavePath(), Trace, ShortTiming(), Dir.filePath("Vexa.TRC").toStdString()),
+            Sink);
     }
 
     QByteArray TraceText() const { return ReadFile(Dir.filePath("Vexa.TRC")); }
@@ -506,11 +504,8 @@ private slots:
             TPeer peer([](const std::string& line, uint32_t rate) { return OkAt(line, rate, 230400); });
             std::atomic<bool> trace = true;
             TRecordingSink sink;
-            TLinkConfig config;
-            config.DevicePath = peer.SlavePath();
-            config.TraceEnabled = &trace;
-            config.TracePath = path.toStdString();
-            config.Timing = ShortTiming();
+            const TLinkConfig config =
+                TestLinkConfig(peer.SlavePath(), trace, ShortTiming(), path.toStdString());
             const QByteArray before = QFile::exists(path) ? ReadFile(path) : QByteArray();
             auto link = TVexaComm::Create(config, sink);
             QVERIFY(link);
@@ -548,11 +543,7 @@ private slots:
         TPeer peer([](const std::string& line, uint32_t rate) { return OkAt(line, rate, 230400); });
         std::atomic<bool> trace = true;
         TRecordingSink sink;
-        TLinkConfig config;
-        config.DevicePath = peer.SlavePath();
-        config.TraceEnabled = &trace;
-        config.TracePath = path.toStdString();
-        config.Timing = ShortTiming();
+        const TLinkConfig config = TestLinkConfig(peer.SlavePath(), trace, ShortTiming(), path.toStdString());
         auto link = TVexaComm::Create(config, sink);
         QVERIFY(link);
         link->Resume();

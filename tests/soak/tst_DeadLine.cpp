@@ -3,6 +3,7 @@
 // carries on where the link stopped, with no request lost or doubled.
 #include "tests/support/SimProcess.h"
 #include "tests/support/SoakLink.h"
+#include "tests/support/TestLink.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -53,10 +54,7 @@ private slots:
 
         std::atomic<bool> trace = false;
         TSoakSink sink;
-        TLinkConfig config;
-        config.DevicePath = path.toStdString();
-        config.TraceEnabled = &trace;
-        config.Timing = SimTiming();
+        const TLinkConfig config = TestLinkConfig(path.toStdString(), trace, SimTiming());
         auto link = TVexaComm::Create(config, sink);
         QVERIFY(link);
         const std::vector<TExpected> expected = QueueRounds(*link, Requests);

@@ -4,6 +4,7 @@
 #include "link/VexaComm.h"
 #include "tests/support/SimProcess.h"
 #include "tests/support/SoakLink.h"
+#include "tests/support/TestLink.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -61,11 +62,8 @@ private slots:
 
         std::atomic<bool> trace = true;
         TSoakSink sink;
-        TLinkConfig config;
-        config.DevicePath = sim.Path().toStdString();
-        config.TraceEnabled = &trace;
-        config.TracePath = dir.filePath(QStringLiteral("Vexa.TRC")).toStdString();
-        config.Timing = SimTiming();
+        TLinkConfig config = TestLinkConfig(sim.Path().toStdString(), trace, SimTiming(),
+                                            dir.filePath(QStringLiteral("Vexa.TRC")).toStdString());
         // Shorter than the late and split replies' 600 ms, so that they meet a Retry.
         config.Timing.ReadTimeout = 400ms;
         auto link = TVexaComm::Create(config, sink);

@@ -48,12 +48,12 @@ QStringList KeysWith(const TRun& run, const QString& outcome)
     return keys;
 }
 
-TRun InProcess(const QStringList& args, const TCtlDefaults& defaults)
+TRun InProcess(const QStringList& args, const TCtlDefaults& defaults, const TCtlTiming& timing)
 {
     TRun run;
     QTextStream out(&run.Out);
     QTextStream err(&run.Err);
-    run.Exit = RunCtl(args, defaults, out, err, false, ShortTiming());
+    run.Exit = RunCtl(args, defaults, out, err, false, timing);
     out.flush();
     err.flush();
     return run;

@@ -17,6 +17,8 @@ struct TRun
     int Exit = -1;
     QString Out;
     QString Err;
+
+    QString Said() const { return Out + Err; }
 };
 
 TCtlTiming ShortTiming();
@@ -26,7 +28,8 @@ QString KeyValues(const TRun& run);
 QJsonArray Rows(const TRun& run);
 // The keys of the JSON rows with this outcome.
 QStringList KeysWith(const TRun& run, const QString& outcome);
-TRun InProcess(const QStringList& args, const TCtlDefaults& defaults = {QStringLiteral("COM99"), {}, {}});
+TRun InProcess(const QStringList& args, const TCtlDefaults& defaults = {QStringLiteral("COM99"), {}, {}},
+               const TCtlTiming& timing = ShortTiming());
 TRun Finished(QProcess& process);
 // The vexactl a test runs: the fixture's own copy, whose settings file is the fixture's (none unless a test
 // writes one), so a developer's earlier vexa run cannot change what the tests see.

@@ -9,6 +9,7 @@
 #include "tests/support/ProgramEndTrap.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/SimProcess.h"
+#include "tests/support/TestLink.h"
 #include "widgets/TLed.h"
 
 #include <QCoreApplication>
@@ -113,10 +114,7 @@ public:
         Window->Rahmen_OnCreate(
             Values, Dialogs,
             [device, this](TMessageSink& sink) {
-                TLinkConfig config;
-                config.DevicePath = device;
-                config.TraceEnabled = &Values.TraceEnabled;
-                config.Timing = m_Timing;
+                const TLinkConfig config = TestLinkConfig(device, Values.TraceEnabled, m_Timing);
                 m_Markers = std::make_unique<TMarkerSink>(sink, [this] { return Commands().size(); });
                 std::unique_ptr<TVexaComm> link = TVexaComm::Create(config, *m_Markers);
                 m_Link = link.get();
