@@ -18,8 +18,12 @@ void TLcdReread::WMRequestDone(const TRequest& request)
 {
     m_Binding.WMRequestDone(request);
     const QCheckBox& box = request.Sender == &m_Lcd4 ? m_Lcd4 : m_Lcd6;
-    // Only a write starts it; the re-read's own answers must not start the timer again.
-    if (box.isChecked() && request.Answer != RefusedAnswer && request.Kind == TRequestKind::Write) {
+    // What the device confirmed, not what the box shows: the user may already have chosen "off" again,
+    // and the other item went off all the same. Only a write starts it; the re-read's own answers must
+    // not start the timer again.
+    const TBinding* binding = m_State.BindingOf(&box);
+    const bool switchedOn = binding && binding->Value == QLatin1String("1");
+    if (switchedOn && request.Answer != RefusedAnswer && request.Kind == TRequestKind::Write) {
         m_Timer.stop();
         m_Timer.start();
     }

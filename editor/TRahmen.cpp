@@ -229,7 +229,8 @@ void TRahmen::Rahmen_OnCreate(TStartupValues& values, TDialogs& dialogs, const T
 
 bool TRahmen::Idle() const
 {
-    return !m_Requests || m_Requests->Idle();
+    // A re-read of the display pair that is due is work still to come.
+    return (!m_Requests || m_Requests->Idle()) && !m_Timer_LCD->isActive();
 }
 
 void TRahmen::showEvent(QShowEvent* event)

@@ -53,7 +53,7 @@ public:
     // which takes its own, and for a control no part owns.
     TAnswerOwner* AnswerOwner(const QObject* control) const;
 
-    // Every request the window queued has been answered.
+    // Every request the window queued has been answered, and no re-read is due.
     bool Idle() const;
 
     // Makes the link, queues the start requests and registers every control. settingsPath is where the
