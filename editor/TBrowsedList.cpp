@@ -6,7 +6,7 @@
 #include <QKeyEvent>
 
 TBrowsedList::TBrowsedList(QComboBox& list, std::function<void(int)> choose, std::function<void()> restore)
-    : QObject(&list), m_List(list), m_Choose(std::move(choose)), m_Restore(std::move(restore))
+    : m_List(list), m_Choose(std::move(choose)), m_Restore(std::move(restore))
 {
     list.installEventFilter(this);
 }

@@ -20,10 +20,12 @@ constexpr std::array<int, 6> RefreshPeriodsMs = {0, 10'000, 20'000, 60'000, 120'
 TSetupPage::TSetupPage(TWindowState& state, TControlBinding& binding, TFormHandlers& handlers,
                        QTimer& sumTimer, QComboBox& rateList)
     : m_State(state), m_Binding(binding), m_Handlers(handlers), m_SumTimer(sumTimer), m_RateList(rateList),
-      m_RateKeys(new TBrowsedList(
+      m_RateKeys(std::make_unique<TBrowsedList>(
           rateList, [this](int index) { ChooseRate(index); }, [this] { ShowRate(); }))
 {
 }
+
+TSetupPage::~TSetupPage() = default;
 
 void TSetupPage::Label_ComDeviceOnSetupShow(QObject* sender)
 {

@@ -4,6 +4,7 @@
 #include "editor/TAnswerOwner.h"
 
 #include <cstdint>
+#include <memory>
 
 class QComboBox;
 class TBrowsedList;
@@ -19,6 +20,8 @@ class TSetupPage : public TAnswerOwner
 public:
     TSetupPage(TWindowState& state, TControlBinding& binding, TFormHandlers& handlers, QTimer& sumTimer,
                QComboBox& rateList);
+    // The list outlives the page: its key filter must go with the page, not with the list.
+    ~TSetupPage();
 
     void Label_ComDeviceOnSetupShow(QObject* sender);
     void Combo_BaudRateOnSetupShow(QObject* sender);
@@ -45,5 +48,5 @@ private:
     TFormHandlers& m_Handlers;
     QTimer& m_SumTimer;
     QComboBox& m_RateList;
-    TBrowsedList* m_RateKeys;
+    std::unique_ptr<TBrowsedList> m_RateKeys;
 };
