@@ -6,6 +6,8 @@
 #include "link/Cp850.h"
 #include "link/DeviceSettings.h"
 
+namespace vexa {
+
 namespace {
 
 using enum TSettingKind;
@@ -138,3 +140,5 @@ QString ValuesTaken(const TKey& key)
     }
     return {};
 }
+
+} // namespace vexa

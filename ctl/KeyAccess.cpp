@@ -8,6 +8,8 @@
 #include "link/LineFormat.h"
 #include "link/RequestText.h"
 
+namespace vexa {
+
 namespace {
 
 bool IsOnOff(TSettingKind kind)
@@ -128,3 +130,5 @@ QString Shown(const TKey& key, const QString& value, bool clearCodeWord)
         return value;
     return QStringLiteral("****");
 }
+
+} // namespace vexa

@@ -8,6 +8,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+namespace vexa {
+
 namespace {
 
 bool IsCommandTag(int32_t tag)
@@ -111,3 +113,5 @@ QStringList CatalogueFaults(const QWidget& window)
             faults << SettingName(Settings[i]) + QStringLiteral(": no control");
     return faults;
 }
+
+} // namespace vexa

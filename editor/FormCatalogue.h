@@ -10,6 +10,8 @@
 class QObject;
 class QWidget;
 
+namespace vexa {
+
 // The setting a control stands for; nothing for a control without a tag or with a tag of no setting.
 const TSettingEntry* SettingOf(const QObject& control);
 
@@ -24,3 +26,5 @@ void FillLists(QWidget& window);
 // another length than the device, a list whose items are not the catalogue's, and every setting without
 // a control; empty for a sound form. Tags of the device's commands are not settings and are left alone.
 QStringList CatalogueFaults(const QWidget& window);
+
+} // namespace vexa

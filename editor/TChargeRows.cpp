@@ -15,6 +15,8 @@
 #include <QTimer>
 #include <algorithm>
 
+namespace vexa {
+
 namespace {
 const QString ResetQuestion = QStringLiteral(": Gebührensumme wirklich löschen?");
 } // namespace
@@ -123,3 +125,5 @@ void TChargeRows::RestartTimer()
     if (m_SumTimer.interval() > 0)
         m_SumTimer.start();
 }
+
+} // namespace vexa

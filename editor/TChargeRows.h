@@ -11,6 +11,9 @@ class QPushButton;
 class QTabWidget;
 class QTimer;
 class QWidget;
+
+namespace vexa {
+
 class TControlBinding;
 class TFormHandlers;
 struct TRequest;
@@ -51,3 +54,5 @@ private:
     // The sum buttons in set-up order.
     QList<QPushButton*> m_SumButtons;
 };
+
+} // namespace vexa

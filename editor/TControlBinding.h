@@ -13,6 +13,9 @@
 class QLineEdit;
 class QPushButton;
 class QWidget;
+
+namespace vexa {
+
 class TFormHandlers;
 class TStatusNote;
 struct TRequest;
@@ -98,3 +101,5 @@ private:
     std::vector<QWidget*> m_Bound;
     bool m_FollowMsns = true;
 };
+
+} // namespace vexa

@@ -12,6 +12,8 @@
 #include <QTimer>
 #include <array>
 
+namespace vexa {
+
 namespace {
 
 struct TSetEntry
@@ -301,3 +303,5 @@ bool TFormHandlers::eventFilter(QObject* watched, QEvent* event)
     }
     return false;
 }
+
+} // namespace vexa

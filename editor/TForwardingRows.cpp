@@ -20,6 +20,8 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 
+namespace vexa {
+
 namespace {
 const QString AllOffQuestion = QStringLiteral("Alle Rufumleitungen ausschalten?");
 
@@ -157,3 +159,5 @@ void TForwardingRows::Unmean(QWidget& rowControl)
     m_Binding.DropEdit(rowControl);
     m_Release(rowControl);
 }
+
+} // namespace vexa

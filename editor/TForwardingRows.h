@@ -12,6 +12,9 @@
 class QObject;
 class QPushButton;
 class QWidget;
+
+namespace vexa {
+
 class TControlBinding;
 struct TBinding;
 struct TRequest;
@@ -57,3 +60,5 @@ private:
     // Each row's controls in form order: the MSN label, then the fields and boxes.
     std::array<std::vector<QWidget*>, RulRowCount> m_RowControls;
 };
+
+} // namespace vexa

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <optional>
 
+namespace vexa {
+
 struct TStartupValues;
 class TDialogs;
 class TDeviceRequests;
@@ -35,3 +37,5 @@ struct TWindowState
     TDeviceRequests* Requests = nullptr;
     uint32_t CurrentBaud = 0; // the rate the device last answered at
 };
+
+} // namespace vexa

@@ -9,6 +9,8 @@
 #include <span>
 #include <string_view>
 
+namespace vexa {
+
 enum class TSettingKind
 {
     Choice,    // an item of a list, sent as its index ("0", "1", ...)
@@ -269,3 +271,5 @@ constexpr const TSettingEntry* SettingOfTag(int32_t tag)
 
 // The remote-programming code word: never written to the trace in the clear.
 inline constexpr int32_t CodeWordTag = SettingEntry(TSetting::RemoteCodeWord).Tag;
+
+} // namespace vexa

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
+namespace vexa {
+
 inline constexpr int32_t FirstCommandTag = 2000;
 
 inline constexpr std::array<std::string_view, 11> CommandTable = {
@@ -36,3 +38,5 @@ constexpr std::string_view CommandText(TCommandTag tag)
 {
     return CommandTable[static_cast<size_t>(tag - FirstCommandTag)];
 }
+
+} // namespace vexa

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+namespace vexa {
+
 namespace {
 
 constexpr std::string_view Quote = "\"";
@@ -82,3 +84,5 @@ TRequestText SendCommandText(int32_t tag, std::string_view arg)
                                          : TableText(CommandText(TagAt));
     return Finish(TRequestKind::Command, std::string(command) + std::string(arg), {}, arg, {});
 }
+
+} // namespace vexa

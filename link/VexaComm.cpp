@@ -11,6 +11,8 @@
 #include "link/ParamTable.h"
 #include "link/RequestText.h"
 
+namespace vexa {
+
 namespace {
 
 constexpr std::size_t WorkerStack = 64 * 1024;
@@ -422,3 +424,5 @@ void TVexaComm::SelectRate(uint32_t rate)
     SetLineMode(true, true, true);
     Post(WM_BAUDRATE, selected);
 }
+
+} // namespace vexa

@@ -6,6 +6,8 @@
 #include "ctl/ValueRules.h"
 #include "link/DeviceSettings.h"
 
+using namespace vexa;
+
 class TstCtlKeys : public QObject
 {
     Q_OBJECT

@@ -13,6 +13,8 @@
 
 #include <functional>
 
+using namespace vexa;
+
 class TestFormSettings : public QObject
 {
     Q_OBJECT
