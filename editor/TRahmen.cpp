@@ -1,5 +1,6 @@
 #include "editor/TRahmen.h"
 
+#include "editor/FormCatalogue.h"
 #include "editor/TAnswerOwner.h"
 #include "editor/TChargeRows.h"
 #include "editor/TControlBinding.h"
@@ -115,6 +116,7 @@ TRahmen::TRahmen(QWidget* parent)
     NameForScreenReaders(*this);
     m_Ui->Led_Vexa->setAccessibleName(QStringLiteral("Statuslampe"));
     DescribeLamp(*m_Ui->Led_Vexa);
+    FillLists(*this);
     InstallValidators();
 
     m_Handlers = std::make_unique<TFormHandlers>(HandlerTable());
@@ -188,21 +190,7 @@ int TRahmen::FontPointSize(int screenWidth)
 
 QStringList TRahmen::FormFaults() const
 {
-    auto* self = const_cast<TRahmen*>(this);
-    QStringList faults = m_Handlers->Missing(self);
-    // A tag the link's tables do not know would be refused when its request is queued, leaving its
-    // control waiting for good: the form is refused instead.
-    QObjectList tagged = findChildren<QObject*>();
-    tagged << self;
-    for (const QObject* object : tagged) {
-        const QVariant tag = object->property("tag");
-        const int32_t value = tag.toInt();
-        const bool command =
-            value >= FirstCommandTag && value < FirstCommandTag + static_cast<int32_t>(CommandTable.size());
-        if (tag.isValid() && !IsParamTag(value) && !command)
-            faults << QStringLiteral("%1: tag %2").arg(object->objectName()).arg(value);
-    }
-    return faults;
+    return m_Handlers->Missing(const_cast<TRahmen*>(this)) + CatalogueFaults(*this);
 }
 
 void TRahmen::Rahmen_OnCreate(TStartupValues& values, TDialogs& dialogs, const TLinkFactory& makeLink,
@@ -218,7 +206,7 @@ void TRahmen::Rahmen_OnCreate(TStartupValues& values, TDialogs& dialogs, const T
     m_Sink = std::make_unique<TWindowMessageSink>(this);
     m_Link = makeLink(*m_Sink);
     m_Requests = std::make_unique<TDeviceRequests>(*m_Link);
-    m_State.Link = m_Requests.get();
+    m_State.Requests = m_Requests.get();
     if (values.ResetAtStart) {
         m_Requests->SendCommand(nullptr, TagStart, QString());
         m_Requests->SendCommand(nullptr, TagReset, QString());
@@ -281,7 +269,7 @@ bool TRahmen::Rahmen_OnCloseQuery()
 void TRahmen::CommitEdits()
 {
     for (QLineEdit* field : findChildren<QLineEdit*>()) {
-        if (m_State.BindingOf(field)) {
+        if (m_Binding->BindingOf(field)) {
             TEventArgs args;
             m_Handlers->Raise(field, TFormEvent::OnExit, args);
         }
@@ -361,7 +349,7 @@ void TRahmen::WMLinkError(intptr_t kind, const QObject* control)
         return;
     }
     QString text = NoAnswerText;
-    const TBinding* binding = m_State.BindingOf(control);
+    const TBinding* binding = m_Binding->BindingOf(control);
     if (const auto* widget = qobject_cast<const QWidget*>(control); widget && binding)
         text += u' ' + ShownAndInternalName(*widget, binding->Arg);
     else if (control)
@@ -377,7 +365,7 @@ void TRahmen::WMLinkError(intptr_t kind, const QObject* control)
     if (answer == TButton::Ignore) {
         m_Requests->Answered(control);
         if (auto* widget = qobject_cast<QWidget*>(const_cast<QObject*>(control));
-            widget && m_State.BindingOf(widget))
+            widget && m_Binding->BindingOf(widget))
             m_Binding->RequestDropped(*widget);
         if (m_Closing && m_Requests->Idle())
             close();
@@ -422,25 +410,27 @@ bool TRahmen::focusNextPrevChild(bool next)
 
 void TRahmen::InstallValidators()
 {
-    // Every field that sends its text to the device is guarded: digits-only fields by their form
-    // property, the others against characters the device line cannot carry or the device never takes.
-    // The form's length limit goes into the validator too, as it applies to typing only: a longer value
-    // the device holds is shown whole (see TControlBinding), so leaving the field unchanged writes nothing.
+    // Every field that sends its text to the device is guarded by what its setting takes: digits only,
+    // or no character the device line cannot carry or the device never takes. The length limit goes into
+    // the validator too, as it applies to typing only: a longer value the device holds is shown whole (see
+    // TControlBinding), so leaving the field unchanged writes nothing.
     for (QLineEdit* field : findChildren<QLineEdit*>()) {
-        const int typed = field->maxLength();
-        field->setProperty(TypedLengthProperty, typed);
-        if (field->property("numbersOnly").toBool())
-            field->setValidator(new QRegularExpressionValidator(TypedDigits(typed), field));
-        else if (field->property("tag").isValid())
-            field->setValidator(
-                new TDeviceTextValidator(typed, field->property(AllowedProperty).toString(), field));
-        else
+        const TSettingEntry* setting = SettingOf(*field);
+        if (!setting)
             continue;
+        const TValueRule& rule = setting->Rule;
+        field->setProperty(TypedLengthProperty, rule.MaxLength);
+        if (rule.DigitsOnly)
+            field->setValidator(new QRegularExpressionValidator(TypedDigits(rule.MaxLength), field));
+        else
+            field->setValidator(
+                new TDeviceTextValidator(rule.MaxLength, QString::fromUtf8(rule.Allowed), field));
         // A refused key says why, rather than doing nothing.
         connect(field, &QLineEdit::inputRejected, this, [this, field] {
             if (const QValidator* validator = field->validator())
                 m_Note->Show(QStringLiteral("%1: %2").arg(
-                    ShownName(*field, m_State.BindingOf(field) ? m_State.BindingOf(field)->Arg : QString()),
+                    ShownName(*field,
+                              m_Binding->BindingOf(field) ? m_Binding->BindingOf(field)->Arg : QString()),
                     RefusalReason(*validator)));
         });
     }
