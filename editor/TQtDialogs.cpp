@@ -2,6 +2,8 @@
 
 #include "editor/TFirmwareFileDialog.h"
 #include "editor/TMessageBox.h"
+#include "editor/TPortDialog.h"
+#include "startup/SerialPorts.h"
 
 TButton TQtDialogs::Ask(TBoxKind kind, const QString& text, TButtonSet buttons)
 {
@@ -16,4 +18,12 @@ std::optional<QString> TQtDialogs::ChooseFile(const QString& lastFile)
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return dialog.selectedFiles().constFirst();
+}
+
+std::optional<QString> TQtDialogs::ChoosePort(const QString& currentPort)
+{
+    TPortDialog dialog(currentPort, &SerialPorts, m_Parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.Port();
 }

@@ -20,3 +20,8 @@ std::optional<QString> TConsoleDialogs::ChooseFile(const QString&)
 {
     return std::nullopt;
 }
+
+std::optional<QString> TConsoleDialogs::ChoosePort(const QString&)
+{
+    return std::nullopt;
+}

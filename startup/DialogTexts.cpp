@@ -1,5 +1,7 @@
 #include "startup/DialogTexts.h"
 
+#include <QCoreApplication>
+
 QString BoxTitle(TBoxKind kind, const QString& programPath)
 {
     switch (kind) {
@@ -36,6 +38,8 @@ QString ButtonCaption(TButton button)
         return QStringLiteral("~Wiederholen");
     case TButton::Ignore:
         return QStringLiteral("~Ignorieren");
+    case TButton::ChoosePort:
+        return QCoreApplication::translate("TDialogs", "~Anschluss wählen...");
     }
     return {};
 }
@@ -51,6 +55,8 @@ QList<TButton> SetButtons(TButtonSet buttons)
         return {TButton::Yes, TButton::No};
     case TButtonSet::AbortRetryIgnore:
         return {TButton::Abort, TButton::Retry, TButton::Ignore};
+    case TButtonSet::ChoosePortOk:
+        return {TButton::ChoosePort, TButton::Ok};
     }
     return {};
 }
@@ -66,6 +72,8 @@ TButton DefaultButton(TButtonSet buttons)
         return TButton::No;
     case TButtonSet::AbortRetryIgnore:
         return TButton::Retry;
+    case TButtonSet::ChoosePortOk:
+        return TButton::ChoosePort;
     }
     return TButton::Cancel;
 }

@@ -18,7 +18,9 @@ enum class TButtonSet
     Ok,
     OkCancel,
     YesNo,
-    AbortRetryIgnore
+    AbortRetryIgnore,
+    // A port that cannot be used: another one, or the end.
+    ChoosePortOk
 };
 enum class TButton
 {
@@ -28,7 +30,8 @@ enum class TButton
     No,
     Abort,
     Retry,
-    Ignore
+    Ignore,
+    ChoosePort
 };
 
 class TDialogs
@@ -39,4 +42,7 @@ public:
     virtual TButton Ask(TBoxKind kind, const QString& text, TButtonSet buttons) = 0;
     // The firmware file dialog, starting at the last chosen file; nothing when cancelled.
     virtual std::optional<QString> ChooseFile(const QString& lastFile) = 0;
+    // The serial port list with a field for any other name, starting at the port in use; nothing when
+    // cancelled.
+    virtual std::optional<QString> ChoosePort(const QString& currentPort) = 0;
 };
