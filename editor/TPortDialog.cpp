@@ -3,6 +3,7 @@
 #include "startup/PortName.h"
 #include "startup/PortProblem.h"
 
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -45,6 +46,8 @@ QString Hindrance(const QString& path)
     case TPortProblem::TKind::InUse:
         if (!problem->Holder)
             return TPortDialog::tr("belegt von einem anderen Programm");
+        if (problem->Holder->Pid == QCoreApplication::applicationPid())
+            return TPortDialog::tr("von diesem Fenster geöffnet");
         if (problem->Holder->Program.isEmpty())
             return TPortDialog::tr("belegt von PID %1").arg(problem->Holder->Pid);
         return TPortDialog::tr("belegt von %1 (PID %2)")

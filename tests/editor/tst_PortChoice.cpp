@@ -18,34 +18,34 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QtTest>
-#include <fcntl.h>
 #include <pty.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 namespace {
 
-// A port held by this process, as another program holds one: open with the lock the link takes.
+// A port held by another program, with the lock the link takes.
 class THeldPort
 {
 public:
     explicit THeldPort(const QString& path)
-        : m_Fd(::open(QFile::encodeName(path).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK))
     {
-        if (m_Fd >= 0 && flock(m_Fd, LOCK_EX | LOCK_NB) != 0) {
-            ::close(m_Fd);
-            m_Fd = -1;
-        }
+        EndWithThisProcess(m_Holder);
+        m_Holder.start(QStringLiteral("flock"),
+                       {QStringLiteral("-x"), path, QStringLiteral("sleep"), QStringLiteral("60")});
+        m_Held =
+            m_Holder.waitForStarted() && QTest::qWaitFor([&] { return PortHolder(path).has_value(); }, 5000);
     }
     ~THeldPort()
     {
-        if (m_Fd >= 0)
-            ::close(m_Fd);
+        m_Holder.kill();
+        m_Holder.waitForFinished();
     }
-    bool Held() const { return m_Fd >= 0; }
+    bool Held() const { return m_Held; }
+    qint64 Pid() const { return m_Holder.processId(); }
 
 private:
-    int m_Fd;
+    QProcess m_Holder;
+    bool m_Held = false;
 };
 
 // A terminal nobody answers on, as a built-in port with nothing plugged in.
@@ -111,8 +111,6 @@ private slots:
         const QString missing = dir.filePath(QStringLiteral("ttyUSB7"));
         const THeldPort held(first.Path());
         QVERIFY(held.Held());
-        const QString program = PortHolder(first.Path()).value().Program;
-        QVERIFY(!program.isEmpty());
 
         const QList<TPortListing> ports = {Listing(missing), Listing(first.Path()),
                                            Listing(second.Path(), stable, QStringLiteral("Quorvan-Kabel"))};
@@ -129,7 +127,7 @@ private slots:
                  qPrintable(texts[0]));
         QVERIFY2(!texts[0].contains(QStringLiteral("belegt")), qPrintable(texts[0]));
         const QString inUse = texts.filter(first.Path()).value(0);
-        QVERIFY2(inUse.contains(QStringLiteral("belegt von %1 (PID %2)").arg(program).arg(getpid())),
+        QVERIFY2(inUse.contains(QStringLiteral("belegt von flock (PID %1)").arg(held.Pid())),
                  qPrintable(inUse));
         QVERIFY2(texts.filter(missing).value(0).contains(QStringLiteral("nicht vorhanden")),
                  qPrintable(texts.join('|')));
