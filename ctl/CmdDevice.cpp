@@ -16,6 +16,8 @@
 #include "startup/PortProblem.h"
 #include "startup/SerialPorts.h"
 
+namespace vexa {
+
 namespace {
 
 const QString Yes = QStringLiteral("--yes");
@@ -255,3 +257,5 @@ int RunUpdate(TCtlContext& context, QStringList args)
                                        {"firmware_now", now}});
     return ExitDone;
 }
+
+} // namespace vexa

@@ -7,6 +7,8 @@
 
 #include <QApplication>
 
+namespace vexa {
+
 void RunWindows(TStartupValues& values, const TDialogsMaker& makeDialogs, const TLinkOpener& openLink,
                 const QString& settingsPath)
 {
@@ -29,3 +31,5 @@ void RunWindows(TStartupValues& values, const TDialogsMaker& makeDialogs, const 
         values.PortName = *next;
     }
 }
+
+} // namespace vexa

@@ -6,6 +6,9 @@
 
 class QString;
 class QWidget;
+
+namespace vexa {
+
 class TDialogs;
 class TMessageSink;
 class TVexaComm;
@@ -19,3 +22,5 @@ using TLinkOpener = std::function<std::unique_ptr<TVexaComm>(TStartupValues&, TM
 // Returns once the last window closed for good; each closed one saved the values into settingsPath.
 void RunWindows(TStartupValues& values, const TDialogsMaker& makeDialogs, const TLinkOpener& openLink,
                 const QString& settingsPath);
+
+} // namespace vexa

@@ -14,6 +14,9 @@ class QProgressBar;
 class QPushButton;
 class QTabWidget;
 class QWidget;
+
+namespace vexa {
+
 class TControlBinding;
 class TForwardingRows;
 struct TLinkMessage;
@@ -70,3 +73,5 @@ private:
     std::function<void(TLinkMessage)> m_PostToWindow;
     QString m_LastFile; // the file dialog opens at the file chosen last
 };
+
+} // namespace vexa

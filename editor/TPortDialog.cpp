@@ -12,6 +12,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+namespace vexa {
+
 namespace {
 
 // Where a port's device file may be found when the list is empty, for its group.
@@ -179,3 +181,5 @@ QString TPortDialog::NoPortText(const QString& group)
               "  dann ab- und wieder anmelden.")
         .arg(group, AddCommand(group));
 }
+
+} // namespace vexa

@@ -11,6 +11,8 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 
+namespace vexa {
+
 using TPortLister = std::function<QList<TPortListing>()>;
 
 class TPortDialog : public QDialog
@@ -39,3 +41,5 @@ private:
     QLineEdit* m_Field;
     QPushButton* m_Connect;
 };
+
+} // namespace vexa

@@ -5,6 +5,8 @@
 #include "editor/TPortDialog.h"
 #include "startup/SerialPorts.h"
 
+namespace vexa {
+
 TButton TQtDialogs::Ask(TBoxKind kind, const QString& text, TButtonSet buttons)
 {
     TMessageBox box(kind, text, buttons, m_Parent);
@@ -27,3 +29,4 @@ std::optional<QString> TQtDialogs::ChoosePort(const QString& currentPort)
         return std::nullopt;
     return dialog.Port();
 }
+} // namespace vexa

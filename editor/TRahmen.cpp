@@ -33,6 +33,8 @@
 #include <QScreen>
 #include <QTimer>
 
+namespace vexa {
+
 namespace {
 constexpr int ClientWidth = 500;
 constexpr int ClientHeight = 384;
@@ -489,3 +491,5 @@ void TRahmen::InstallValidators()
         });
     }
 }
+
+} // namespace vexa

@@ -11,6 +11,13 @@
 #include <optional>
 
 class QTimer;
+
+namespace Ui {
+class Rahmen;
+}
+
+namespace vexa {
+
 class TAnswerOwner;
 class TChargeRows;
 class TControlBinding;
@@ -26,10 +33,6 @@ class TStatusNote;
 class TVexaComm;
 struct TLinkMessage;
 struct TRequest;
-
-namespace Ui {
-class Rahmen;
-}
 
 // Opens the link on the start-up values' device, posting to the sink; ends the program when it cannot.
 using TLinkFactory = std::function<std::unique_ptr<TVexaComm>(TMessageSink& sink)>;
@@ -120,3 +123,5 @@ private:
     // The device was never found: the window goes without waiting or saving.
     bool m_Abandoned = false;
 };
+
+} // namespace vexa

@@ -9,9 +9,12 @@
 #include <memory>
 
 class QComboBox;
-class TBrowsedList;
 class QObject;
 class QTimer;
+
+namespace vexa {
+
+class TBrowsedList;
 class TControlBinding;
 class TFormHandlers;
 struct TRequest;
@@ -55,3 +58,5 @@ private:
     std::unique_ptr<TBrowsedList> m_RateKeys;
     std::function<void(const QString& port)> m_ChangePort;
 };
+
+} // namespace vexa

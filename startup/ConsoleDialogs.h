@@ -4,6 +4,8 @@
 // as if it had been closed: no destructive action goes ahead unattended. The port list is cancelled too.
 #include "startup/Dialogs.h"
 
+namespace vexa {
+
 class TConsoleDialogs : public TDialogs
 {
 public:
@@ -16,3 +18,5 @@ public:
 private:
     QString m_ProgramPath;
 };
+
+} // namespace vexa

@@ -1,6 +1,7 @@
 #include "startup/DialogTexts.h"
 
 #include <QCoreApplication>
+namespace vexa {
 
 QString BoxTitle(TBoxKind kind, const QString& programPath)
 {
@@ -77,3 +78,5 @@ TButton DefaultButton(TButtonSet buttons)
     }
     return TButton::Cancel;
 }
+
+} // namespace vexa

@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+namespace vexa {
+
 // A plain box carries the program's path as its title.
 QString BoxTitle(TBoxKind kind, const QString& programPath);
 QString ButtonCaption(TButton button);
@@ -16,3 +18,5 @@ QList<TButton> SetButtons(TButtonSet buttons);
 // first button would end the program and lose the settings not yet saved. A port that cannot be used
 // offers another one first: ending is what nobody at a first start wants.
 TButton DefaultButton(TButtonSet buttons);
+
+} // namespace vexa

@@ -4,6 +4,8 @@
 #include <QString>
 #include <optional>
 
+namespace vexa {
+
 enum class TBoxKind
 {
     Plain,
@@ -46,3 +48,5 @@ public:
     // cancelled.
     virtual std::optional<QString> ChoosePort(const QString& currentPort) = 0;
 };
+
+} // namespace vexa

@@ -7,6 +7,8 @@
 #include "startup/StartupConstants.h"
 #include "startup/StartupValues.h"
 
+namespace vexa {
+
 std::unique_ptr<TVexaComm> OpenLink(TStartupValues& values, TMessageSink& sink, TDialogs& dialogs,
                                     const TLinkTiming& timing)
 {
@@ -40,3 +42,5 @@ std::optional<QString> OfferOtherPort(TDialogs& dialogs, const QString& text, co
         return std::nullopt;
     return NormalizePortName(port->trimmed());
 }
+
+} // namespace vexa

@@ -7,6 +7,8 @@
 
 #include "link/LinkTiming.h"
 
+namespace vexa {
+
 class TDialogs;
 class TMessageSink;
 class TVexaComm;
@@ -22,3 +24,4 @@ std::unique_ptr<TVexaComm> OpenLink(TStartupValues& values, TMessageSink& sink, 
 // The error box with text, offering another port besides ending; the port chosen, already normalised,
 // or nothing when the user ends.
 std::optional<QString> OfferOtherPort(TDialogs& dialogs, const QString& text, const QString& currentPort);
+} // namespace vexa

@@ -3,6 +3,8 @@
 #include <QString>
 #include <optional>
 
+namespace vexa {
+
 // The process that holds a port's lock, and its program's name when /proc tells it.
 struct TPortHolder
 {
@@ -40,3 +42,5 @@ std::optional<TPortHolder> PortHolder(const QString& path);
 
 // The group a device file belongs to; empty when there is no such file.
 QString DeviceGroup(const QString& path);
+
+} // namespace vexa

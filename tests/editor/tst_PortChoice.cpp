@@ -21,6 +21,8 @@
 #include <pty.h>
 #include <unistd.h>
 
+using namespace vexa;
+
 namespace {
 
 // A port held by another program, with the lock the link takes.

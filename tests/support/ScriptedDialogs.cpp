@@ -1,5 +1,7 @@
 #include "tests/support/ScriptedDialogs.h"
 
+namespace vexa {
+
 TButton TScriptedDialogs::Ask(TBoxKind kind, const QString& text, TButtonSet buttons)
 {
     m_Asked.append({kind, text, buttons});
@@ -35,3 +37,5 @@ std::optional<QString> TScriptedDialogs::ChoosePort(const QString& currentPort)
     m_PortRequests.append(currentPort);
     return Next(m_Ports);
 }
+
+} // namespace vexa

@@ -6,6 +6,8 @@
 #include <QList>
 #include <deque>
 
+namespace vexa {
+
 class TScriptedDialogs : public TDialogs
 {
 public:
@@ -39,3 +41,5 @@ private:
     QList<TAsked> m_Asked;
     QStringList m_FileRequests;
 };
+
+} // namespace vexa
