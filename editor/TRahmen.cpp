@@ -19,6 +19,7 @@
 #include "link/ParamTable.h"
 #include "link/VexaComm.h"
 #include "startup/FatalEnd.h"
+#include "startup/OpenLink.h"
 #include "startup/SettingsFile.h"
 #include "startup/StartupValues.h"
 #include "startup/VexaVersion.h"
@@ -125,8 +126,9 @@ TRahmen::TRahmen(QWidget* parent)
                     [this](const QString& oldMsn) { m_Rows->DisableRulRows(oldMsn); }};
     m_Binding = std::make_unique<TControlBinding>(m_State, *m_Handlers, *m_Ui->Button_Default, *m_Note,
                                                   std::move(msn));
-    m_Setup = std::make_unique<TSetupPage>(m_State, *m_Binding, *m_Handlers, *m_Timer_Summen,
-                                           *m_Ui->Combo_BaudRate);
+    m_Setup =
+        std::make_unique<TSetupPage>(m_State, *m_Binding, *m_Handlers, *m_Timer_Summen, *m_Ui->Combo_BaudRate,
+                                     [this](const QString& port) { ChangePort(port); });
     m_Charges = std::make_unique<TChargeRows>(
         m_State, *m_Binding, *m_Handlers, *m_Timer_Summen, *m_Ui->Notebook_Vexa,
         QList<QPushButton*>{m_Ui->Button_AnlageNull, m_Ui->Button_Port1Null, m_Ui->Button_Port2Null,
@@ -160,6 +162,7 @@ THandlerTable TRahmen::HandlerTable()
         {"CheckBox_OnClick", Plain([this](QObject* o) { m_Binding->CheckBox_OnClick(o); })},
         {"Default_OnEnter", Plain([this](QObject* o) { m_Binding->Default_OnEnter(o); })},
         {"Label_ComDeviceOnSetupShow", Plain([this](QObject* o) { m_Setup->Label_ComDeviceOnSetupShow(o); })},
+        {"Button_PortOnClick", Plain([this](QObject* o) { m_Setup->Button_PortOnClick(o); })},
         {"Combo_BaudRateOnSetupShow", Plain([this](QObject* o) { m_Setup->Combo_BaudRateOnSetupShow(o); })},
         {"Combo_BaudRateOnItemSelect",
          WithIndex([this](QObject* o, int i) { m_Setup->Combo_BaudRateOnItemSelect(o, i); })},
@@ -247,11 +250,13 @@ void TRahmen::closeEvent(QCloseEvent* event)
 
 bool TRahmen::Rahmen_OnCloseQuery()
 {
-    if (!m_Link)
+    if (!m_Link || m_Abandoned)
         return true;
     if (m_Link->Uploading()) {
-        if (m_State.Dialogs->Ask(TBoxKind::Warning, UploadCloseWarning, TButtonSet::YesNo) != TButton::Yes)
+        if (m_State.Dialogs->Ask(TBoxKind::Warning, UploadCloseWarning, TButtonSet::YesNo) != TButton::Yes) {
+            m_NextPort.reset();
             return false;
+        }
     } else {
         CommitEdits();
         // What the user sent is answered first (a silent device asks, as ever); the last answer closes.
@@ -293,7 +298,7 @@ void TRahmen::HandleLinkMessage(TLinkMessage& message)
             WMRequestDone(*message.Request);
         break; // the record goes with the event
     case WM_BAUDRATE:
-        m_Setup->WMBaudRate(static_cast<uint32_t>(message.Mp1));
+        WMBaudRate(static_cast<uint32_t>(message.Mp1));
         break;
     case WM_LINKERROR:
         WMLinkError(message.Mp1, message.Sender);
@@ -323,9 +328,11 @@ void TRahmen::WMRequestDone(const TRequest& request)
         m_Ui->Notebook_Vexa->setCurrentWidget(m_Ui->Page_Setup);
         m_Ui->Notebook_Vexa->setEnabled(!m_Closing);
         m_Focus->FocusFirstControl();
+        m_FillAnswers = 0;
     } else if (TAnswerOwner* owner = AnswerOwner(control)) {
         owner->WMRequestDone(request);
     }
+    ShowFilling();
     if (!m_Requests->Idle())
         return;
     // Whatever the link would not send since the window was last idle, in one box.
@@ -342,10 +349,49 @@ TAnswerOwner* TRahmen::AnswerOwner(const QObject* control) const
     return nullptr;
 }
 
+void TRahmen::ShowFilling()
+{
+    if (m_FillAnswers < 0 || m_Closing)
+        return;
+    if (m_Requests->Idle()) {
+        m_FillAnswers = -1;
+        m_Note->ClearLasting();
+        return;
+    }
+    m_Note->ShowProgress(
+        tr("Lese Einstellungen: %1 von %2").arg(m_FillAnswers).arg(m_FillAnswers + m_Requests->Pending()));
+    ++m_FillAnswers;
+}
+
+void TRahmen::WMBaudRate(uint32_t rate)
+{
+    // Before the device first answered, each rate is one the search tries.
+    if (m_Requests->Waiting(this))
+        m_Note->ShowProgress(tr("suche %1 bit/s").arg(rate));
+    m_Setup->WMBaudRate(rate);
+}
+
+void TRahmen::ChangePort(const QString& port)
+{
+    m_NextPort = port;
+    // A close that waits for the device's answers ends later, for the same port.
+    if (!close() && !m_Closing)
+        m_NextPort.reset();
+}
+
 void TRahmen::WMLinkError(intptr_t kind, const QObject* control)
 {
     if (kind != 0) {
-        FatalEnd(*m_State.Dialogs, TBoxKind::Error, NotFoundText);
+        m_Note->ClearLasting();
+        const std::optional<QString> port =
+            OfferOtherPort(*m_State.Dialogs, NotFoundText, m_State.Values->PortName);
+        if (!port) {
+            EndAtOnce();
+            return;
+        }
+        m_Abandoned = true;
+        m_NextPort = port;
+        close();
         return;
     }
     QString text = NoAnswerText;

@@ -5,6 +5,8 @@
 #include "editor/TDeviceRequests.h"
 #include "editor/TFormHandlers.h"
 #include "link/ParamTable.h"
+#include "startup/Dialogs.h"
+#include "startup/PortName.h"
 #include "startup/StartupValues.h"
 
 #include <QComboBox>
@@ -20,10 +22,12 @@ constexpr std::array<int, 6> RefreshPeriodsMs = {0, 10'000, 20'000, 60'000, 120'
 } // namespace
 
 TSetupPage::TSetupPage(TWindowState& state, TControlBinding& binding, TFormHandlers& handlers,
-                       QTimer& sumTimer, QComboBox& rateList)
+                       QTimer& sumTimer, QComboBox& rateList,
+                       std::function<void(const QString& port)> changePort)
     : m_State(state), m_Binding(binding), m_Handlers(handlers), m_SumTimer(sumTimer), m_RateList(rateList),
       m_RateKeys(std::make_unique<TBrowsedList>(
-          rateList, [this](int index) { ChooseRate(index); }, [this] { ShowRate(); }))
+          rateList, [this](int index) { ChooseRate(index); }, [this] { ShowRate(); })),
+      m_ChangePort(std::move(changePort))
 {
 }
 
@@ -34,6 +38,13 @@ void TSetupPage::Label_ComDeviceOnSetupShow(QObject* sender)
     m_Handlers.ClearSetupShow(sender);
     auto* label = &SenderAs<QLabel>(sender);
     label->setText(m_State.Values->PortName);
+}
+
+void TSetupPage::Button_PortOnClick(QObject*)
+{
+    const std::optional<QString> port = m_State.Dialogs->ChoosePort(m_State.Values->PortName);
+    if (port && !port->trimmed().isEmpty())
+        m_ChangePort(NormalizePortName(port->trimmed()));
 }
 
 void TSetupPage::Combo_BaudRateOnSetupShow(QObject* sender)
