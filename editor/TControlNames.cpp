@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -45,13 +46,15 @@ QString ControlLabel(const QWidget& control)
         const QString heading =
             LabelText(control, column == QLatin1String("RNU") ? QStringLiteral("Label_RNU")
                                                               : QStringLiteral("Label_RUL_") + column);
-        return qobject_cast<const QLineEdit*>(&control) ? heading + QStringLiteral(", Ziel") : heading;
+        return qobject_cast<const QLineEdit*>(&control)
+                   ? QCoreApplication::translate("TControlNames", "%1, Ziel").arg(heading)
+                   : heading;
     }
     // The unit field stands beside its factor and has no label of its own.
     if (name.endsWith(QLatin1String("Einheit")))
-        return LabelText(control, QStringLiteral("Label_") +
-                                      rest.replace(QLatin1String("Einheit"), QLatin1String("Faktor"))) +
-               QStringLiteral(", Einheit");
+        return QCoreApplication::translate("TControlNames", "%1, Einheit")
+            .arg(LabelText(control, QStringLiteral("Label_") +
+                                        rest.replace(QLatin1String("Einheit"), QLatin1String("Faktor"))));
     if (const auto* button = qobject_cast<const QAbstractButton*>(&control);
         button && !button->text().isEmpty())
         return button->text().remove(u'&');
@@ -84,10 +87,11 @@ QString AccessibleName(const QWidget& control, const QString& msn)
     if (qobject_cast<const QAbstractButton*>(&control) && name.endsWith(QLatin1String("Summe"))) {
         // The button shows the amount; the page tells which sum it is ("Port1" is read "Port 1").
         static const QRegularExpression digits(QStringLiteral("(\\D)(\\d)"));
-        return QStringLiteral("Summe ") + PageCaption(control).replace(digits, QStringLiteral("\\1 \\2"));
+        return QCoreApplication::translate("TControlNames", "Summe %1")
+            .arg(PageCaption(control).replace(digits, QStringLiteral("\\1 \\2")));
     }
     if (qobject_cast<const QProgressBar*>(&control))
-        return QStringLiteral("Fortschritt");
+        return QCoreApplication::translate("TControlNames", "Fortschritt");
     const QString label = ControlLabel(control);
     return msn.isEmpty() ? label : msn + QStringLiteral(": ") + label;
 }

@@ -41,10 +41,11 @@ constexpr int NarrowScreenPointSize = 10;
 constexpr int LcdRereadMs = 3000;
 constexpr int SumRefreshMs = 10000;
 
-const QString NoAnswerText = QStringLiteral("QuorVan antwortet nicht\n\r");
-const QString NotFoundText = QStringLiteral("QuorVan nicht gefunden");
-const QString SavingText = QStringLiteral("Änderungen werden gespeichert …");
-const QString UploadCloseWarning = QStringLiteral(
+const char* const NoAnswerText = QT_TRANSLATE_NOOP("TRahmen", "QuorVan antwortet nicht\n\r");
+const char* const NotFoundText = QT_TRANSLATE_NOOP("TRahmen", "QuorVan nicht gefunden");
+const char* const SavingText = QT_TRANSLATE_NOOP("TRahmen", "Änderungen werden gespeichert …");
+const char* const UploadCloseWarning = QT_TRANSLATE_NOOP(
+    "TRahmen",
     "Unterbrechung eines Firmware-Uploads macht das Gerät unbrauchbar !\r\n Programm wirklich beenden?");
 
 // Timers are not part of the form; like a control they name the handler of their event.
@@ -82,12 +83,15 @@ void LeaveEnterToHiddenButton(QWidget* window, QPushButton* hidden)
     hidden->setFocusPolicy(Qt::NoFocus);
 }
 
-// The lamp's state in words, for a screen reader.
+// The lamp's name and its state in words, for a screen reader.
 void DescribeLamp(TLed& lamp)
 {
-    const QString colour = lamp.LedColor() == TLed::lcGreen ? QStringLiteral("grün") : QStringLiteral("rot");
-    lamp.setAccessibleDescription(lamp.LedCondition() ? QStringLiteral("leuchtet ") + colour
-                                                      : QStringLiteral("aus"));
+    lamp.setAccessibleName(TRahmen::tr("Statuslampe"));
+    if (!lamp.LedCondition())
+        lamp.setAccessibleDescription(TRahmen::tr("aus"));
+    else
+        lamp.setAccessibleDescription(lamp.LedColor() == TLed::lcGreen ? TRahmen::tr("leuchtet grün")
+                                                                       : TRahmen::tr("leuchtet rot"));
 }
 } // namespace
 
@@ -102,7 +106,6 @@ TRahmen::TRahmen(QWidget* parent)
                    Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
     setFixedSize(ClientWidth, ClientHeight);
-    setWindowTitle(windowTitle() + QStringLiteral(VEXA_VERSION));
     if (const QScreen* shown = screen()) {
         QFont narrow = font();
         narrow.setPointSize(FontPointSize(shown->geometry().width()));
@@ -110,9 +113,6 @@ TRahmen::TRahmen(QWidget* parent)
     }
     TFormStyle::Apply(this);
     LeaveEnterToHiddenButton(this, m_Ui->Button_Default);
-    NameForScreenReaders(*this);
-    m_Ui->Led_Vexa->setAccessibleName(QStringLiteral("Statuslampe"));
-    DescribeLamp(*m_Ui->Led_Vexa);
     InstallValidators();
 
     m_Handlers = std::make_unique<TFormHandlers>(HandlerTable());
@@ -139,9 +139,28 @@ TRahmen::TRahmen(QWidget* parent)
     m_Focus = std::make_unique<TFocusKeeper>(*this, *m_Ui->Notebook_Vexa);
     m_AnswerOwners = {m_Setup.get(), m_Firmware.get(), m_Charges.get(),
                       m_Rows.get(),  m_Lcd.get(),      m_Binding.get()};
+    NameTexts();
 }
 
 TRahmen::~TRahmen() = default;
+
+void TRahmen::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange) {
+        m_Ui->retranslateUi(this);
+        NameTexts();
+    }
+    QDialog::changeEvent(event);
+}
+
+void TRahmen::NameTexts()
+{
+    setWindowTitle(windowTitle() + QStringLiteral(VEXA_VERSION));
+    NameForScreenReaders(*this);
+    DescribeLamp(*m_Ui->Led_Vexa);
+    m_Rows->Retranslate();
+    m_Firmware->Retranslate();
+}
 
 THandlerTable TRahmen::HandlerTable()
 {
@@ -260,7 +279,8 @@ bool TRahmen::Rahmen_OnCloseQuery()
     if (!m_Link)
         return true;
     if (m_Link->Uploading()) {
-        if (m_State.Dialogs->Ask(TBoxKind::Warning, UploadCloseWarning, TButtonSet::YesNo) != TButton::Yes)
+        if (m_State.Dialogs->Ask(TBoxKind::Warning, tr(UploadCloseWarning), TButtonSet::YesNo) !=
+            TButton::Yes)
             return false;
     } else {
         CommitEdits();
@@ -268,7 +288,7 @@ bool TRahmen::Rahmen_OnCloseQuery()
         if (!m_Requests->Idle()) {
             m_Closing = true;
             m_Ui->Notebook_Vexa->setEnabled(false);
-            m_Note->ShowLasting(SavingText);
+            m_Note->ShowLasting(tr(SavingText));
             return false;
         }
     }
@@ -355,10 +375,10 @@ TAnswerOwner* TRahmen::AnswerOwner(const QObject* control) const
 void TRahmen::WMLinkError(intptr_t kind, const QObject* control)
 {
     if (kind != 0) {
-        FatalEnd(*m_State.Dialogs, TBoxKind::Error, NotFoundText);
+        FatalEnd(*m_State.Dialogs, TBoxKind::Error, tr(NotFoundText));
         return;
     }
-    QString text = NoAnswerText;
+    QString text = tr(NoAnswerText);
     const TBinding* binding = m_State.BindingOf(control);
     if (const auto* widget = qobject_cast<const QWidget*>(control); widget && binding)
         text += u' ' + ShownAndInternalName(*widget, binding->Arg);

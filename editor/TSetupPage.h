@@ -1,6 +1,6 @@
 #pragma once
 // The page "Setup": the serial device and its rate, the refresh period of the charge sums, and the
-// hidden dialog-language list that only keeps its setting.
+// language of the window's texts.
 #include "editor/TAnswerOwner.h"
 
 #include <cstdint>

@@ -7,6 +7,8 @@
 #include "startup/StartupConstants.h"
 #include "startup/StartupValues.h"
 
+#include <QCoreApplication>
+
 std::unique_ptr<TVexaComm> OpenLink(TStartupValues& values, TMessageSink& sink, TDialogs& dialogs,
                                     const TLinkTiming& timing)
 {
@@ -19,7 +21,7 @@ std::unique_ptr<TVexaComm> OpenLink(TStartupValues& values, TMessageSink& sink, 
     // A network port says what went wrong there; a local device's name says enough.
     if (!link)
         FatalEnd(dialogs, TBoxKind::Error,
-                 values.PortName + startup::PortErrorSuffix +
+                 values.PortName + QCoreApplication::translate("startup", startup::PortErrorSuffix.data()) +
                      (problem.empty() ? QString() : QStringLiteral(":\n") + QString::fromStdString(problem)));
     return link;
 }
