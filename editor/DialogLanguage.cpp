@@ -74,6 +74,10 @@ bool UseDialogLanguage(TDialogLanguage language)
     // The program's texts are built in; a missing one is a broken build, not a missing package.
     if (english && !Install(ProgramTexts(), QStringLiteral(":/translations/vexa_en.qm"), QString()))
         qFatal("The English texts are not built into the program");
-    return Install(QtTexts(), english ? QStringLiteral("qtbase_en") : QStringLiteral("qtbase_de"),
-                   QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+    const bool qtTexts =
+        Install(QtTexts(), english ? QStringLiteral("qtbase_en") : QStringLiteral("qtbase_de"),
+                QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+    // Qt posts the news to every window; they take it now, so the switch is done when this returns.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+    return qtTexts;
 }

@@ -17,7 +17,7 @@ TDialogLanguage DialogLanguage(const QString& languageText, const QStringList& u
 QString LanguageText(TDialogLanguage language);
 
 // Puts the program's and Qt's own texts of a language into the running application, in place of those
-// put there before; every widget is then told of the change. German needs no program texts, as they
+// put there before; every widget has taken the change when it returns. German needs no program texts, as they
 // are written in German; false when Qt's texts of the language are not installed on this system.
 bool UseDialogLanguage(TDialogLanguage language);
 // The language put in last; German, the texts as written, before any.

@@ -101,7 +101,10 @@ void NameForScreenReaders(QWidget& window)
     for (QWidget* control : window.findChildren<QWidget*>()) {
         const bool named = qobject_cast<QLineEdit*>(control) || qobject_cast<QComboBox*>(control) ||
                            qobject_cast<QAbstractButton*>(control) || qobject_cast<QProgressBar*>(control);
-        if (named && !control->objectName().contains(RowMark))
-            control->setAccessibleName(AccessibleName(*control, {}));
+        if (!named || control->objectName().contains(RowMark))
+            continue;
+        // Controls Qt makes for itself (the tab bar's scroll buttons) keep the names Qt gives them.
+        if (const QString name = AccessibleName(*control, {}); !name.isEmpty())
+            control->setAccessibleName(name);
     }
 }

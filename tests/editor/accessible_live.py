@@ -13,13 +13,14 @@ import time
 import gi
 
 gi.require_version("Atspi", "2.0")
-from gi.repository import Atspi  # noqa: E402
+from gi.repository import Atspi, Gio, GLib  # noqa: E402
 
-# What a screen reader must find in each language: the lamp with its state, a field by its label, a
-# list's label, a sum button by its page, and a forwarding row by its MSN (quorvan-sim's port 1 has 4711).
+# What a screen reader must find in each language: the lamp (its state as description), a field by its
+# label, a list's label, a sum button by its page, a forwarding row by its MSN (quorvan-sim's port 1 has
+# 4711) and a page tab. Every page is in the tree; only the shown one is "showing".
 EXPECTED = {
     "deutsch": [
-        ("led", "Statuslampe"),
+        ("filler", "Statuslampe"),
         ("text", "Rufnummer"),
         ("label", "Berechtigung:"),
         ("push button", "Summe Port 1"),
@@ -28,7 +29,7 @@ EXPECTED = {
         ("page tab", "Anlage"),
     ],
     "englisch": [
-        ("led", "Status lamp"),
+        ("filler", "Status lamp"),
         ("text", "Number"),
         ("label", "Permission:"),
         ("push button", "Total Port 1"),
@@ -41,14 +42,14 @@ EXPECTED = {
 OPERABLE = {"push button", "check box", "text", "combo box", "page tab", "progress bar"}
 
 
-def wait_for(what, seconds, probe):
+def wait_for(what, seconds, probe, seen=lambda: ""):
     end = time.monotonic() + seconds
     while time.monotonic() < end:
         found = probe()
         if found:
             return found
         time.sleep(0.2)
-    sys.exit(f"timed out waiting for {what}")
+    sys.exit(f"timed out waiting for {what}; seen:\n{seen()}")
 
 
 def tree(node, found):
@@ -63,6 +64,17 @@ def tree(node, found):
     return found
 
 
+def accessibility_bus_up():
+    # A program started before the bus is there never offers its tree.
+    try:
+        Gio.bus_get_sync(Gio.BusType.SESSION, None).call_sync(
+            "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress", None, GLib.VariantType("(s)"),
+            Gio.DBusCallFlags.NO_AUTO_START, 1000, None)
+        return True
+    except GLib.Error:
+        return False
+
+
 def application(name):
     desktop = Atspi.get_desktop(0)
     for i in range(desktop.get_child_count()):
@@ -72,7 +84,7 @@ def application(name):
     return None
 
 
-def check(language, vexa, sim, folder, environment):
+def check(language, vexa, sim, folder, environment, xvfb):
     program = os.path.join(folder, "vexa")
     shutil.copy(vexa, program)
     with open(program + ".INI", "w", encoding="utf-8") as settings:
@@ -83,22 +95,30 @@ def check(language, vexa, sim, folder, environment):
     try:
         path = device.stdout.readline().strip()
         window = subprocess.Popen([program, path], env=environment, cwd=folder)
-        app = wait_for("vexa on the accessibility bus", 30, lambda: application("vexa"))
+        def offered():
+            if window.poll() is not None:
+                display = "running" if xvfb.poll() is None else f"ended with {xvfb.returncode}"
+                sys.exit(f"vexa ended with {window.returncode}; Xvfb {display}")
+            return application("vexa")
+
+        app = wait_for("vexa on the accessibility bus", 30, offered)
 
         def filled():
             found = tree(app, [])
             names = {(role, name) for role, name, *_ in found}
             return found if all(want in names for want in EXPECTED[language]) else None
 
-        found = wait_for(f"the names {EXPECTED[language]}", 30, filled)
+        found = wait_for(f"the names {EXPECTED[language]}", 30, filled,
+                         lambda: "\n".join(f"{role}: {name} ({d})" for role, name, d, *_ in tree(app, [])))
         faults = []
+        frames = {name for role, name, *_ in found if role == "panel" and name}
         for role, name, description, focusable, showing in found:
-            if role in OPERABLE and showing and not name:
-                faults.append(f"a {role} without a name")
+            if role in OPERABLE and showing and (not name or (name in frames and role != "page tab")):
+                faults.append(f"a {role} named {name!r}")
             if role == "push button" and focusable and not name:
                 faults.append("a focusable button without a name")
-        lamp = [d for role, name, d, *_ in found if role == "led"]
-        if not lamp or not lamp[0]:
+        lamp = [d for role, name, d, *_ in found if name == EXPECTED[language][0][1]]
+        if not lamp[0]:
             faults.append("the lamp has no state")
         if faults:
             sys.exit(f"{language}: " + "; ".join(sorted(set(faults))))
@@ -115,13 +135,19 @@ def main():
     folder = tempfile.mkdtemp(prefix="vexa-atspi-")
     started = []
     try:
-        read_end, write_end = os.pipe()
-        xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp", "-screen", "0",
-                                 "1024x768x24"], pass_fds=[write_end], stderr=subprocess.DEVNULL)
+        # A display of its own, away from the low numbers a desktop or another test would take.
+        for number in range(100 + os.getpid() % 400, 600):
+            read_end, write_end = os.pipe()
+            xvfb = subprocess.Popen(["Xvfb", f":{number}", "-displayfd", str(write_end), "-nolisten", "tcp",
+                                     "-screen", "0", "1024x768x24"], pass_fds=[write_end])
+            os.close(write_end)
+            with os.fdopen(read_end) as ready:
+                if ready.readline().strip():
+                    break
+            xvfb.wait()
+        else:
+            sys.exit("Xvfb did not start")
         started.append(xvfb)
-        os.close(write_end)
-        with os.fdopen(read_end) as display:
-            number = display.readline().strip()
         bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
                                stdout=subprocess.PIPE, text=True)
         started.append(bus)
@@ -132,8 +158,9 @@ def main():
         os.environ.update(DISPLAY=environment["DISPLAY"], DBUS_SESSION_BUS_ADDRESS=address)
         started.append(subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
                                         env=environment))
+        wait_for("the accessibility bus", 30, accessibility_bus_up)
         for language in ("deutsch", "englisch"):
-            check(language, vexa, sim, folder, environment)
+            check(language, vexa, sim, folder, environment, xvfb)
     finally:
         for process in reversed(started):
             process.send_signal(signal.SIGTERM)

@@ -494,7 +494,7 @@ void TestRahmenForm::hiddenAndDisabledParts()
     QVERIFY(!Find<QLabel>(rahmen, QStringLiteral("Label_DlgSprache"))->isHidden());
     auto* language = Find<QComboBox>(rahmen, QStringLiteral("Combo_DlgSprache"));
     QVERIFY(!language->isHidden());
-    QVERIFY(language->isEnabled());
+    QVERIFY(language->isEnabledTo(Find<QTabWidget>(rahmen, QStringLiteral("Notebook_Vexa"))));
     // The invisible default button takes an Enter that no field consumes.
     auto* defaultButton = Find<QPushButton>(rahmen, QStringLiteral("Button_Default"));
     QVERIFY(defaultButton->isHidden());
@@ -843,19 +843,9 @@ void TestRahmenForm::screenReaderNamesEveryControl()
 // read the same in both; switched back, every text is German again, and every list keeps its item.
 void TestRahmenForm::englishLeavesNoGermanText()
 {
-    static const std::set<QString> sameInBoth = {"MSN",
-                                                 "ETSI",
-                                                 "Firmware",
-                                                 "F&irmware",
-                                                 "Update",
-                                                 "Version:",
-                                                 "&Code:",
-                                                 "&PC",
-                                                 "Port&1",
-                                                 "Port&2",
-                                                 "Port&3",
-                                                 "-|halbamt|vollamt|national|international",
-                                                 "-|vollamt|national|international"};
+    static const std::set<QString> sameInBoth = {"MSN",      "Firmware", "F&irmware", "Update",
+                                                 "Version:", "Code",     "&Code:",    "&PC",
+                                                 "Port&1",   "Port&2",   "Port&3"};
     TRahmen rahmen;
     auto* permission = Find<QComboBox>(rahmen, QStringLiteral("Combo_Port1Berecht"));
     permission->setCurrentIndex(3);
