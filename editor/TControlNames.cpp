@@ -8,11 +8,18 @@
 #include <QProgressBar>
 #include <QRegularExpression>
 #include <QStackedWidget>
+#include <QTabBar>
 #include <QTabWidget>
 
 namespace {
 
 const QString RowMark = QStringLiteral("_isRul");
+
+// A text of Qt's own, from Qt's translations; our translation file leaves it out.
+QString QtOwnText(const char* context, const char* text)
+{
+    return QCoreApplication::translate(context, text);
+}
 
 QString PageCaption(const QWidget& control)
 {
@@ -103,8 +110,15 @@ void NameForScreenReaders(QWidget& window)
                            qobject_cast<QAbstractButton*>(control) || qobject_cast<QProgressBar*>(control);
         if (!named || control->objectName().contains(RowMark))
             continue;
-        // Controls Qt makes for itself (the tab bar's scroll buttons) keep the names Qt gives them.
+        // A control with nothing of the form to be named by is left to Qt.
         if (const QString name = AccessibleName(*control, {}); !name.isEmpty())
             control->setAccessibleName(name);
+    }
+    // Qt 6.4 names the tab bar's scroll buttons only when it makes them, in the language of that moment.
+    for (const QTabBar* bar : window.findChildren<QTabBar*>()) {
+        if (auto* left = bar->findChild<QAbstractButton*>(QStringLiteral("ScrollLeftButton")))
+            left->setAccessibleName(QtOwnText("QTabBar", "Scroll Left"));
+        if (auto* right = bar->findChild<QAbstractButton*>(QStringLiteral("ScrollRightButton")))
+            right->setAccessibleName(QtOwnText("QTabBar", "Scroll Right"));
     }
 }

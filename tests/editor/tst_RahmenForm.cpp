@@ -846,6 +846,8 @@ void TestRahmenForm::englishLeavesNoGermanText()
     static const std::set<QString> sameInBoth = {"MSN",      "Firmware", "F&irmware", "Update",
                                                  "Version:", "Code",     "&Code:",    "&PC",
                                                  "Port&1",   "Port&2",   "Port&3"};
+    // As the program does: Qt's own texts in German too.
+    QVERIFY(UseDialogLanguage(TDialogLanguage::German));
     TRahmen rahmen;
     auto* permission = Find<QComboBox>(rahmen, QStringLiteral("Combo_Port1Berecht"));
     permission->setCurrentIndex(3);
