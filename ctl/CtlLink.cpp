@@ -6,6 +6,8 @@
 #include "link/VexaComm.h"
 #include "startup/PortName.h"
 
+namespace vexa {
+
 std::unique_ptr<TCtlLink> TCtlLink::Open(const QString& portName, bool trace, const TLinkTiming& timing,
                                          uint32_t firstRate, bool firstRateOnly, QString* problem)
 {
@@ -181,3 +183,5 @@ std::optional<std::string> TCtlLink::Await()
     }
     return std::nullopt;
 }
+
+} // namespace vexa

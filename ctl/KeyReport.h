@@ -9,6 +9,8 @@
 
 #include "ctl/CtlKeys.h"
 
+namespace vexa {
+
 class TCtlOutput;
 
 struct TKeyRow
@@ -36,3 +38,5 @@ void PrintRows(TCtlOutput& out, const QList<TKeyRow>& rows, bool clearCodeWord);
 QJsonArray RowsJson(const QList<TKeyRow>& rows, bool clearCodeWord);
 // How many rows have each outcome: "3 changed, 2 unchanged".
 QString Summary(const QList<TKeyRow>& rows);
+
+} // namespace vexa

@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QTranslator>
 
+namespace vexa {
+
 namespace {
 
 constexpr QLatin1StringView GermanWord{"deutsch"};
@@ -81,3 +83,5 @@ bool UseDialogLanguage(TDialogLanguage language)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
     return qtTexts;
 }
+
+} // namespace vexa

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace vexa {
+
 enum class TDialogLanguage
 {
     German, // the first item of the language list
@@ -22,3 +24,5 @@ QString LanguageText(TDialogLanguage language);
 bool UseDialogLanguage(TDialogLanguage language);
 // The language put in last; German, the texts as written, before any.
 TDialogLanguage CurrentDialogLanguage();
+
+} // namespace vexa

@@ -15,6 +15,8 @@
 #include <QTimer>
 #include <algorithm>
 
+namespace vexa {
+
 void TChargeRows::Button_SummeOnSetupShow(QObject* sender)
 {
     auto* button = static_cast<QWidget*>(sender);
@@ -126,3 +128,5 @@ void TChargeRows::RestartTimer()
     if (m_SumTimer.interval() > 0)
         m_SumTimer.start();
 }
+
+} // namespace vexa

@@ -12,6 +12,9 @@ class QPushButton;
 class QTabWidget;
 class QTimer;
 class QWidget;
+
+namespace vexa {
+
 class TControlBinding;
 class TFormHandlers;
 struct TRequest;
@@ -56,3 +59,5 @@ private:
     QWidget* m_SumFirst = nullptr;
     QWidget* m_SumLast = nullptr;
 };
+
+} // namespace vexa

@@ -17,6 +17,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+namespace vexa {
+
 namespace {
 
 const QString MsnSuffix = QStringLiteral("_isMSN");
@@ -303,3 +305,5 @@ void TControlBinding::ReportUnsent()
     const QStringList unsent = std::exchange(m_Unsent, {});
     m_State.Dialogs->Ask(TBoxKind::Error, tr("Nicht gesendet:\n") + unsent.join(u'\n'), TButtonSet::Ok);
 }
+
+} // namespace vexa

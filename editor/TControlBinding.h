@@ -11,6 +11,9 @@
 
 class QLineEdit;
 class QPushButton;
+
+namespace vexa {
+
 class TFormHandlers;
 class TStatusNote;
 struct TRequest;
@@ -88,3 +91,5 @@ private:
     TMsnReports m_Msn;
     QStringList m_Unsent;
 };
+
+} // namespace vexa

@@ -11,6 +11,8 @@
 #include <QTabBar>
 #include <QTabWidget>
 
+namespace vexa {
+
 namespace {
 
 const QString RowMark = QStringLiteral("_isRul");
@@ -122,3 +124,5 @@ void NameForScreenReaders(QWidget& window)
             right->setAccessibleName(QtOwnText("QTabBar", "Scroll Right"));
     }
 }
+
+} // namespace vexa

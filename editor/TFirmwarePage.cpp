@@ -18,6 +18,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+namespace vexa {
+
 namespace {
 
 const char* const RateTooLow =
@@ -223,3 +225,5 @@ bool TFirmwarePage::Sendable(const QString& path)
         m_State.Dialogs->Ask(TBoxKind::Error, *fault, TButtonSet::Ok);
     return !fault;
 }
+
+} // namespace vexa

@@ -15,6 +15,9 @@ class QProgressBar;
 class QPushButton;
 class QTabWidget;
 class QWidget;
+
+namespace vexa {
+
 class TControlBinding;
 class TForwardingRows;
 struct TLinkMessage;
@@ -76,3 +79,5 @@ private:
     QString m_LastFile;   // the file dialog opens at the file chosen last
     intptr_t m_Phase = 0; // the upload phase in words on the page; none before the first
 };
+
+} // namespace vexa

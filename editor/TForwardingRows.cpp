@@ -19,6 +19,8 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 
+namespace vexa {
+
 namespace {
 const char* const AllOffQuestion = QT_TRANSLATE_NOOP("TForwardingRows", "Alle Rufumleitungen ausschalten?");
 
@@ -174,3 +176,5 @@ void TForwardingRows::Unmean(QWidget& rowControl)
     m_Binding.DropEdit(rowControl);
     m_Release(rowControl);
 }
+
+} // namespace vexa

@@ -12,6 +12,9 @@
 class QObject;
 class QPushButton;
 class QWidget;
+
+namespace vexa {
+
 class TControlBinding;
 struct TRequest;
 struct TWindowState;
@@ -60,3 +63,5 @@ private:
     std::array<QWidget*, RulRowCount> m_RulFirst{};
     std::array<QWidget*, RulRowCount> m_RulLast{};
 };
+
+} // namespace vexa

@@ -32,6 +32,8 @@
 #include <QScreen>
 #include <QTimer>
 
+namespace vexa {
+
 namespace {
 constexpr int ClientWidth = 500;
 constexpr int ClientHeight = 384;
@@ -41,11 +43,11 @@ constexpr int NarrowScreenPointSize = 10;
 constexpr int LcdRereadMs = 3000;
 constexpr int SumRefreshMs = 10000;
 
-const char* const NoAnswerText = QT_TRANSLATE_NOOP("TRahmen", "QuorVan antwortet nicht\n\r");
-const char* const NotFoundText = QT_TRANSLATE_NOOP("TRahmen", "QuorVan nicht gefunden");
-const char* const SavingText = QT_TRANSLATE_NOOP("TRahmen", "Änderungen werden gespeichert …");
+const char* const NoAnswerText = QT_TRANSLATE_NOOP("vexa::TRahmen", "QuorVan antwortet nicht\n\r");
+const char* const NotFoundText = QT_TRANSLATE_NOOP("vexa::TRahmen", "QuorVan nicht gefunden");
+const char* const SavingText = QT_TRANSLATE_NOOP("vexa::TRahmen", "Änderungen werden gespeichert …");
 const char* const UploadCloseWarning = QT_TRANSLATE_NOOP(
-    "TRahmen",
+    "vexa::TRahmen",
     "Unterbrechung eines Firmware-Uploads macht das Gerät unbrauchbar !\r\n Programm wirklich beenden?");
 
 // Timers are not part of the form; like a control they name the handler of their event.
@@ -463,3 +465,5 @@ void TRahmen::InstallValidators()
         });
     }
 }
+
+} // namespace vexa

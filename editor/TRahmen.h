@@ -10,6 +10,13 @@
 #include <memory>
 
 class QTimer;
+
+namespace Ui {
+class Rahmen;
+}
+
+namespace vexa {
+
 class TAnswerOwner;
 class TChargeRows;
 class TControlBinding;
@@ -25,10 +32,6 @@ class TStatusNote;
 class TVexaComm;
 struct TLinkMessage;
 struct TRequest;
-
-namespace Ui {
-class Rahmen;
-}
 
 // Opens the link on the start-up values' device, posting to the sink; ends the program when it cannot.
 using TLinkFactory = std::function<std::unique_ptr<TVexaComm>(TMessageSink& sink)>;
@@ -109,3 +112,5 @@ private:
     // A close waits until the device has answered what the user sent.
     bool m_Closing = false;
 };
+
+} // namespace vexa

@@ -5,6 +5,8 @@
 #include "link/FirmwareImage.h"
 #include "link/XmodemFrame.h"
 
+namespace vexa {
+
 void TVexaComm::SetFirmwareFile(const std::string& path)
 {
     std::lock_guard lock(m_FirmwareMutex);
@@ -134,3 +136,5 @@ void TVexaComm::RestartWait(int seconds)
     }
     Post(WM_LAMP, LampOn);
 }
+
+} // namespace vexa

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+namespace vexa {
+
 class TPort
 {
 public:
@@ -56,3 +58,5 @@ public:
 // name a local terminal.
 std::unique_ptr<TPort> MakePort(const std::string& name, std::chrono::milliseconds readTimeout,
                                 std::chrono::milliseconds writeTimeout);
+
+} // namespace vexa

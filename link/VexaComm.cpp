@@ -10,6 +10,8 @@
 #include "link/ParamTable.h"
 #include "link/RequestText.h"
 
+namespace vexa {
+
 namespace {
 
 constexpr std::size_t WorkerStack = 64 * 1024;
@@ -421,3 +423,5 @@ void TVexaComm::SelectRate(uint32_t rate)
     SetLineMode(true, true, true);
     Post(WM_BAUDRATE, selected);
 }
+
+} // namespace vexa

@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 
+namespace vexa {
+
 QString BoxTitle(TBoxKind kind, const QString& programPath)
 {
     switch (kind) {
@@ -71,3 +73,5 @@ TButton DefaultButton(TButtonSet buttons)
     }
     return TButton::Cancel;
 }
+
+} // namespace vexa

@@ -9,6 +9,8 @@
 
 #include <QCoreApplication>
 
+namespace vexa {
+
 std::unique_ptr<TVexaComm> OpenLink(TStartupValues& values, TMessageSink& sink, TDialogs& dialogs,
                                     const TLinkTiming& timing)
 {
@@ -25,3 +27,5 @@ std::unique_ptr<TVexaComm> OpenLink(TStartupValues& values, TMessageSink& sink, 
                      (problem.empty() ? QString() : QStringLiteral(":\n") + QString::fromStdString(problem)));
     return link;
 }
+
+} // namespace vexa

@@ -7,6 +7,8 @@
 
 #include <QCoreApplication>
 
+namespace vexa {
+
 QString RunStartup(TStartupValues& values, const QString& executablePath, const QStringList& arguments,
                    TDialogs& dialogs, const std::function<void(const TStartupValues&)>& settingsRead)
 {
@@ -32,3 +34,5 @@ QString RunStartup(TStartupValues& values, const QString& executablePath, const 
     values.ResetAtStart = scan.ResetAtStart;
     return settingsFile;
 }
+
+} // namespace vexa

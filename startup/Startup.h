@@ -3,6 +3,8 @@
 #include <QStringList>
 #include <functional>
 
+namespace vexa {
+
 class TDialogs;
 struct TStartupValues;
 
@@ -14,3 +16,5 @@ struct TStartupValues;
 // Needs the application object.
 QString RunStartup(TStartupValues& values, const QString& executablePath, const QStringList& arguments,
                    TDialogs& dialogs, const std::function<void(const TStartupValues&)>& settingsRead = {});
+
+} // namespace vexa

@@ -4,6 +4,8 @@
 #include <QLatin1StringView>
 #include <QtGlobal>
 
+namespace vexa {
+
 namespace startup {
 
 // Two blanks after the colon, as the program has always shown it.
@@ -38,3 +40,5 @@ inline constexpr QLatin1StringView SerialDevicePrefix{"/dev/ttyS"};
 inline constexpr QLatin1StringView PortErrorSuffix{QT_TRANSLATE_NOOP("startup", " nicht ansprechbar")};
 
 } // namespace startup
+
+} // namespace vexa

@@ -515,48 +515,6 @@
     </message>
 </context>
 <context>
-    <name>TDeviceTextValidator</name>
-    <message>
-        <source>höchstens %1 Zeichen</source>
-        <translation>at most %1 characters</translation>
-    </message>
-    <message>
-        <source>„%1“ nicht möglich, nur %2</source>
-        <translation>“%1” not possible, only %2</translation>
-    </message>
-    <message>
-        <source>„%1“ nicht möglich: das Zeichen gehört zur Befehlszeile des Geräts</source>
-        <translation>“%1” not possible: the character belongs to the device&apos;s command line</translation>
-    </message>
-    <message>
-        <source>Steuerzeichen nicht möglich</source>
-        <translation>control characters not possible</translation>
-    </message>
-    <message>
-        <source>„%1“ nicht möglich: das Gerät kennt dieses Zeichen nicht</source>
-        <translation>“%1” not possible: the device does not know this character</translation>
-    </message>
-    <message>
-        <source>nur Ziffern, höchstens %1</source>
-        <translation>digits only, at most %1</translation>
-    </message>
-</context>
-<context>
-    <name>TFirmwareFileDialog</name>
-    <message>
-        <source>Firmware Datei öffnen</source>
-        <translation>Open firmware file</translation>
-    </message>
-    <message>
-        <source>&amp;Öffnen</source>
-        <translation>&amp;Open</translation>
-    </message>
-    <message>
-        <source>Abbruch</source>
-        <translation>Cancel</translation>
-    </message>
-</context>
-<context>
     <name>TFirmwarePage</name>
     <message>
         <source>Übertragungsrate sollte mind. 38400 Baud sein</source>
@@ -635,7 +593,64 @@
     </message>
 </context>
 <context>
-    <name>TRahmen</name>
+    <name>startup</name>
+    <message>
+        <source>Aufruf:  Vexa [-D] [-R] [COMn]</source>
+        <translation>Usage:  Vexa [-D] [-R] [COMn]</translation>
+    </message>
+    <message>
+        <source> nicht lesbar</source>
+        <translation> not readable</translation>
+    </message>
+    <message>
+        <source> nicht ansprechbar</source>
+        <translation> cannot be opened</translation>
+    </message>
+</context>
+<context>
+    <name>vexa::TDeviceTextValidator</name>
+    <message>
+        <source>höchstens %1 Zeichen</source>
+        <translation>at most %1 characters</translation>
+    </message>
+    <message>
+        <source>„%1“ nicht möglich, nur %2</source>
+        <translation>“%1” not possible, only %2</translation>
+    </message>
+    <message>
+        <source>„%1“ nicht möglich: das Zeichen gehört zur Befehlszeile des Geräts</source>
+        <translation>“%1” not possible: the character belongs to the device&apos;s command line</translation>
+    </message>
+    <message>
+        <source>Steuerzeichen nicht möglich</source>
+        <translation>control characters not possible</translation>
+    </message>
+    <message>
+        <source>„%1“ nicht möglich: das Gerät kennt dieses Zeichen nicht</source>
+        <translation>“%1” not possible: the device does not know this character</translation>
+    </message>
+    <message>
+        <source>nur Ziffern, höchstens %1</source>
+        <translation>digits only, at most %1</translation>
+    </message>
+</context>
+<context>
+    <name>vexa::TFirmwareFileDialog</name>
+    <message>
+        <source>Firmware Datei öffnen</source>
+        <translation>Open firmware file</translation>
+    </message>
+    <message>
+        <source>&amp;Öffnen</source>
+        <translation>&amp;Open</translation>
+    </message>
+    <message>
+        <source>Abbruch</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>vexa::TRahmen</name>
     <message>
         <source>QuorVan antwortet nicht
 <byte value="xd"/></source>
@@ -671,21 +686,6 @@
     <message>
         <source>leuchtet rot</source>
         <translation>lit red</translation>
-    </message>
-</context>
-<context>
-    <name>startup</name>
-    <message>
-        <source>Aufruf:  Vexa [-D] [-R] [COMn]</source>
-        <translation>Usage:  Vexa [-D] [-R] [COMn]</translation>
-    </message>
-    <message>
-        <source> nicht lesbar</source>
-        <translation> not readable</translation>
-    </message>
-    <message>
-        <source> nicht ansprechbar</source>
-        <translation> cannot be opened</translation>
     </message>
 </context>
 </TS>

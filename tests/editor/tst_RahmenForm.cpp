@@ -24,7 +24,9 @@
 #include <optional>
 #include <set>
 
-Q_DECLARE_METATYPE(TDialogLanguage)
+using namespace vexa;
+
+Q_DECLARE_METATYPE(vexa::TDialogLanguage)
 
 namespace {
 struct TBound

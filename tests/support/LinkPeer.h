@@ -18,6 +18,8 @@
 #include "link/LinkMessages.h"
 #include "link/LinkTiming.h"
 
+namespace vexa {
+
 struct TPeerLine
 {
     std::string Text; // without its CR
@@ -121,3 +123,5 @@ inline TLinkTiming SimTiming()
     timing.RateSettle = TLinkTiming{}.RateSettle;
     return timing;
 }
+
+} // namespace vexa
