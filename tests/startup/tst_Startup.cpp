@@ -112,8 +112,7 @@ void TStartupTest::normalRunWritesBack_data()
     QTest::addColumn<QByteArray>("values");
     QTest::addColumn<QString>("storedPort");
 
-    QTest::newRow("defaults") << QByteArray() << QStringList{} << QByteArray("COM2|Pf||0|0|0\n")
-                              << "COM2";
+    QTest::newRow("defaults") << QByteArray() << QStringList{} << QByteArray("COM2|Pf||0|0|0\n") << "COM2";
     QTest::newRow("file read") << QByteArray("[VEXA]\nPORT=COM5\nCURRENCY=DM\nREFRESH=3\n")
                                << QStringList{"-r"} << QByteArray("COM5|DM||3|0|1\n") << "COM5";
     QTest::newRow("command line wins") << QByteArray("[VEXA]\nPORT=COM5\n") << QStringList{"com1", "-Debug"}
