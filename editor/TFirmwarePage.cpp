@@ -151,12 +151,12 @@ void TFirmwarePage::WMRequestDone(const TRequest& request)
 
 void TFirmwarePage::WMFirmProgress(intptr_t phase, intptr_t position)
 {
-    if (phase != FirmIdle && phase != FirmTransfer && phase != FirmRestart)
-        return;
-    m_Phase = phase;
-    Retranslate();
-    if (phase != FirmIdle)
-        m_Controls.Notebook.setCurrentWidget(&m_Controls.Page);
+    if (phase == FirmIdle || phase == FirmTransfer || phase == FirmRestart) {
+        m_Phase = phase;
+        Retranslate();
+        if (phase != FirmIdle)
+            m_Controls.Notebook.setCurrentWidget(&m_Controls.Page);
+    }
     if (m_Controls.Bar.value() != position)
         m_Controls.Bar.setValue(static_cast<int>(position));
 }
