@@ -75,14 +75,22 @@ QString Shown(std::string_view text)
                                        QByteArray(text.data(), qsizetype(text.size())).constData());
 }
 
-void FillLists(QWidget& window)
+void ShowListItems(QWidget& window)
 {
     for (QComboBox* list : window.findChildren<QComboBox*>()) {
         const TSettingEntry* setting = SettingOf(*list);
         if (!setting || setting->Kind != TSettingKind::Choice)
             continue;
+        const std::span<const std::string_view> words = setting->Rule.Items;
+        // Filled lists only change their texts: the choice and its index, which is what the device
+        // holds, stay as they are.
+        if (list->count() == static_cast<int>(words.size())) {
+            for (int i = 0; i < list->count(); ++i)
+                list->setItemText(i, Shown(words[static_cast<std::size_t>(i)]));
+            continue;
+        }
         list->clear();
-        for (std::string_view word : setting->Rule.Items)
+        for (std::string_view word : words)
             list->addItem(Shown(word));
     }
 }

@@ -18,8 +18,9 @@ const TSettingEntry* SettingOf(const QObject& control);
 // A device word or label as the window shows it, translated where the window's language has it.
 QString Shown(std::string_view text);
 
-// Gives every list bound to a setting the catalogue's items, in the order the device numbers them.
-void FillLists(QWidget& window);
+// Gives every list bound to a setting the catalogue's items, in the order the device numbers them and
+// in the window's language; run again after a change of language.
+void ShowListItems(QWidget& window);
 
 // Every control whose tag no setting has, that is not the control its setting's kind needs (a field for
 // a text, a list for a choice, a check box for a flag or switch, a button for a sum), a field that takes

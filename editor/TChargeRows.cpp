@@ -17,10 +17,6 @@
 
 namespace vexa {
 
-namespace {
-const QString ResetQuestion = QStringLiteral(": Gebührensumme wirklich löschen?");
-} // namespace
-
 void TChargeRows::Button_SummeOnSetupShow(QObject* sender)
 {
     auto* button = &SenderAs<QPushButton>(sender);
@@ -39,7 +35,8 @@ void TChargeRows::Button_NullOnClick(QObject* sender)
 {
     auto* resetButton = &SenderAs<QPushButton>(sender);
     resetButton->setEnabled(false);
-    const QString question = m_Notebook.tabText(m_Notebook.currentIndex()) + ResetQuestion;
+    const QString question = tr("%1: Gebührensumme wirklich löschen?")
+                                 .arg(m_Notebook.tabText(m_Notebook.currentIndex()).remove(u'&'));
     if (m_State.Dialogs->Ask(TBoxKind::Confirm, question, TButtonSet::OkCancel) != TButton::Ok) {
         resetButton->setEnabled(true);
         return;

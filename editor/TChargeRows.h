@@ -3,6 +3,7 @@
 // all show the one currency text, and the periodic refresh of the sums.
 #include "editor/TAnswerOwner.h"
 
+#include <QCoreApplication>
 #include <QList>
 
 class QLineEdit;
@@ -21,6 +22,8 @@ struct TWindowState;
 
 class TChargeRows : public TAnswerOwner
 {
+    Q_DECLARE_TR_FUNCTIONS(TChargeRows)
+
 public:
     TChargeRows(TWindowState& state, TControlBinding& binding, TFormHandlers& handlers, QTimer& sumTimer,
                 QTabWidget& notebook, QList<QPushButton*> resetButtons)

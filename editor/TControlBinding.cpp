@@ -193,7 +193,7 @@ void TControlBinding::WMRequestDone(const TRequest& request)
     if (request.Refused)
         NoteUnsent(*control, *binding, request);
     else if (refused && sent)
-        m_Note.Show(QStringLiteral("%1: „%2“ vom Gerät abgelehnt")
+        m_Note.Show(tr("%1: „%2“ vom Gerät abgelehnt")
                         .arg(ShownName(*control, binding->Arg), Shown(*control, *sent)));
 
     if (!refused && !qobject_cast<QLabel*>(control))
@@ -267,7 +267,7 @@ void TControlBinding::DropEdit(QWidget& control)
         field->setText(Latest(*binding));
         SetTextColour(*field, field->text() != binding->Value);
     }
-    m_Note.Show(QStringLiteral("%1: „%2“ verworfen, die Zeile steht nicht mehr für diese Nummer")
+    m_Note.Show(tr("%1: „%2“ verworfen, die Zeile steht nicht mehr für diese Nummer")
                     .arg(ShownName(control, binding->Arg), dropped));
 }
 
@@ -289,7 +289,7 @@ QString TControlBinding::Shown(const QWidget& control, const QString& value)
     if (const auto* list = qobject_cast<const QComboBox*>(&control))
         return list->itemText(value.toInt());
     if (qobject_cast<const QCheckBox*>(&control))
-        return value == QLatin1String("1") ? QStringLiteral("ein") : QStringLiteral("aus");
+        return value == QLatin1String("1") ? tr("ein") : tr("aus");
     if (const auto* field = qobject_cast<const QLineEdit*>(&control);
         field && field->echoMode() != QLineEdit::Normal)
         return QString(value.size(), u'*');
@@ -304,10 +304,9 @@ void TControlBinding::ReadBackAfterRefusal(QWidget* control, const TBinding& bin
 
 void TControlBinding::NoteUnsent(const QWidget& control, const TBinding& binding, const TRequest& request)
 {
-    const QString reason =
-        request.Command.size() > MaxCommandLength
-            ? QStringLiteral("Die Befehlszeile wäre länger als %1 Zeichen.").arg(MaxCommandLength)
-            : QStringLiteral("Der Wert enthält Zeichen, die das Gerät nicht annimmt.");
+    const QString reason = request.Command.size() > MaxCommandLength
+                               ? tr("Die Befehlszeile wäre länger als %1 Zeichen.").arg(MaxCommandLength)
+                               : tr("Der Wert enthält Zeichen, die das Gerät nicht annimmt.");
     m_Unsent << QStringLiteral("%1: %2").arg(ShownAndInternalName(control, binding.Arg), reason);
 }
 
@@ -316,8 +315,7 @@ void TControlBinding::ReportUnsent()
     if (m_Unsent.isEmpty())
         return;
     const QStringList unsent = std::exchange(m_Unsent, {});
-    m_State.Dialogs->Ask(TBoxKind::Error, QStringLiteral("Nicht gesendet:\n") + unsent.join(u'\n'),
-                         TButtonSet::Ok);
+    m_State.Dialogs->Ask(TBoxKind::Error, tr("Nicht gesendet:\n") + unsent.join(u'\n'), TButtonSet::Ok);
 }
 
 } // namespace vexa

@@ -4,6 +4,7 @@
 #include "editor/TAnswerOwner.h"
 #include "editor/TWindowState.h"
 
+#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -31,6 +32,8 @@ struct TMsnReports
 
 class TControlBinding : public TAnswerOwner
 {
+    Q_DECLARE_TR_FUNCTIONS(TControlBinding)
+
 public:
     TControlBinding(TWindowState& state, TFormHandlers& handlers, QPushButton& defaultButton,
                     TStatusNote& note, TMsnReports msn)

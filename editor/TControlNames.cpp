@@ -2,11 +2,13 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QRegularExpression>
 #include <QStackedWidget>
+#include <QTabBar>
 #include <QTabWidget>
 
 namespace vexa {
@@ -14,6 +16,12 @@ namespace vexa {
 namespace {
 
 const QString RowMark = QStringLiteral("_isRul");
+
+// A text of Qt's own, from Qt's translations; our translation file leaves it out.
+QString QtOwnText(const char* context, const char* text)
+{
+    return QCoreApplication::translate(context, text);
+}
 
 QString PageCaption(const QWidget& control)
 {
@@ -47,13 +55,15 @@ QString ControlLabel(const QWidget& control)
         const QString heading =
             LabelText(control, column == QLatin1String("RNU") ? QStringLiteral("Label_RNU")
                                                               : QStringLiteral("Label_RUL_") + column);
-        return qobject_cast<const QLineEdit*>(&control) ? heading + QStringLiteral(", Ziel") : heading;
+        return qobject_cast<const QLineEdit*>(&control)
+                   ? QCoreApplication::translate("TControlNames", "%1, Ziel").arg(heading)
+                   : heading;
     }
     // The unit field stands beside its factor and has no label of its own.
     if (name.endsWith(QLatin1String("Einheit")))
-        return LabelText(control, QStringLiteral("Label_") +
-                                      rest.replace(QLatin1String("Einheit"), QLatin1String("Faktor"))) +
-               QStringLiteral(", Einheit");
+        return QCoreApplication::translate("TControlNames", "%1, Einheit")
+            .arg(LabelText(control, QStringLiteral("Label_") +
+                                        rest.replace(QLatin1String("Einheit"), QLatin1String("Faktor"))));
     if (const auto* button = qobject_cast<const QAbstractButton*>(&control);
         button && !button->text().isEmpty())
         return button->text().remove(u'&');
@@ -86,10 +96,11 @@ QString AccessibleName(const QWidget& control, const QString& msn)
     if (qobject_cast<const QAbstractButton*>(&control) && name.endsWith(QLatin1String("Summe"))) {
         // The button shows the amount; the page tells which sum it is ("Port1" is read "Port 1").
         static const QRegularExpression digits(QStringLiteral("(\\D)(\\d)"));
-        return QStringLiteral("Summe ") + PageCaption(control).replace(digits, QStringLiteral("\\1 \\2"));
+        return QCoreApplication::translate("TControlNames", "Summe %1")
+            .arg(PageCaption(control).replace(digits, QStringLiteral("\\1 \\2")));
     }
     if (qobject_cast<const QProgressBar*>(&control))
-        return QStringLiteral("Fortschritt");
+        return QCoreApplication::translate("TControlNames", "Fortschritt");
     const QString label = ControlLabel(control);
     return msn.isEmpty() ? label : msn + QStringLiteral(": ") + label;
 }
@@ -99,8 +110,18 @@ void NameForScreenReaders(QWidget& window)
     for (QWidget* control : window.findChildren<QWidget*>()) {
         const bool named = qobject_cast<QLineEdit*>(control) || qobject_cast<QComboBox*>(control) ||
                            qobject_cast<QAbstractButton*>(control) || qobject_cast<QProgressBar*>(control);
-        if (named && !control->objectName().contains(RowMark))
-            control->setAccessibleName(AccessibleName(*control, {}));
+        if (!named || control->objectName().contains(RowMark))
+            continue;
+        // A control with nothing of the form to be named by is left to Qt.
+        if (const QString name = AccessibleName(*control, {}); !name.isEmpty())
+            control->setAccessibleName(name);
+    }
+    // Qt 6.4 names the tab bar's scroll buttons only when it makes them, in the language of that moment.
+    for (const QTabBar* bar : window.findChildren<QTabBar*>()) {
+        if (auto* left = bar->findChild<QAbstractButton*>(QStringLiteral("ScrollLeftButton")))
+            left->setAccessibleName(QtOwnText("QTabBar", "Scroll Left"));
+        if (auto* right = bar->findChild<QAbstractButton*>(QStringLiteral("ScrollRightButton")))
+            right->setAccessibleName(QtOwnText("QTabBar", "Scroll Right"));
     }
 }
 

@@ -55,14 +55,14 @@ QString TDeviceTextValidator::Reason() const
 {
     const auto bad = std::find_if(m_Typed.begin(), m_Typed.end(), [this](QChar c) { return !Takes(c); });
     if (bad == m_Typed.end())
-        return QStringLiteral("höchstens %1 Zeichen").arg(m_MaxLength);
+        return tr("höchstens %1 Zeichen").arg(m_MaxLength);
     if (!m_Allowed.isEmpty())
-        return QStringLiteral("„%1“ nicht möglich, nur %2").arg(*bad).arg(m_Allowed);
+        return tr("„%1“ nicht möglich, nur %2").arg(*bad).arg(m_Allowed);
     if (ProtocolCharacters.contains(*bad) || bad->unicode() == u'"')
-        return QStringLiteral("„%1“ nicht möglich: das Zeichen gehört zur Befehlszeile des Geräts").arg(*bad);
+        return tr("„%1“ nicht möglich: das Zeichen gehört zur Befehlszeile des Geräts").arg(*bad);
     if (!bad->isPrint())
-        return QStringLiteral("Steuerzeichen nicht möglich");
-    return QStringLiteral("„%1“ nicht möglich: das Gerät kennt dieses Zeichen nicht").arg(*bad);
+        return tr("Steuerzeichen nicht möglich");
+    return tr("„%1“ nicht möglich: das Gerät kennt dieses Zeichen nicht").arg(*bad);
 }
 
 QString RefusalReason(const QValidator& validator)
@@ -72,7 +72,7 @@ QString RefusalReason(const QValidator& validator)
     static const QRegularExpression count(QStringLiteral("\\{0,(\\d+)\\}"));
     const auto* digits = qobject_cast<const QRegularExpressionValidator*>(&validator);
     const QString most = digits ? count.match(digits->regularExpression().pattern()).captured(1) : QString();
-    return QStringLiteral("nur Ziffern, höchstens %1").arg(most);
+    return TDeviceTextValidator::tr("nur Ziffern, höchstens %1").arg(most);
 }
 
 } // namespace vexa

@@ -9,12 +9,12 @@ TFirmwareFileDialog::TFirmwareFileDialog(const QString& lastFile, QWidget* paren
     setObjectName(QStringLiteral("OpenDialog_FirmUpload"));
     // The desktop's own dialog would ignore the German button captions.
     setOption(QFileDialog::DontUseNativeDialog);
-    setWindowTitle(QStringLiteral("Firmware Datei öffnen"));
+    setWindowTitle(tr("Firmware Datei öffnen"));
     setAcceptMode(QFileDialog::AcceptOpen);
     setFileMode(QFileDialog::ExistingFile);
     setNameFilter(QStringLiteral("*.bin"));
-    setLabelText(QFileDialog::Accept, QStringLiteral("&Öffnen"));
-    setLabelText(QFileDialog::Reject, QStringLiteral("Abbruch"));
+    setLabelText(QFileDialog::Accept, tr("&Öffnen"));
+    setLabelText(QFileDialog::Reject, tr("Abbruch"));
     if (!lastFile.isEmpty()) {
         const QFileInfo last(lastFile);
         setDirectory(last.absolutePath());

@@ -23,39 +23,43 @@ namespace vexa {
 
 namespace {
 
-const QString RateTooLow = QStringLiteral("Übertragungsrate sollte mind. 38400 Baud sein");
-const QString UpdateQuestion =
-    QStringLiteral("Firmware-Update unterbricht alle Verbindungen. \r\n Update durchführen?");
-const QString ResetQuestion = QStringLiteral("Geräte-Konfiguration wird komplett gelöscht. \r\n Fortsetzen?");
-const QString ResetWarning = QStringLiteral("Wirklich alle Konfigurationsdaten löschen?");
-const QString PhaseIdle = QStringLiteral(".");
-const QString PhaseTransfer = QStringLiteral("Datenübertragung ...");
-const QString PhaseRestart = QStringLiteral("Neustart ...");
-const QString UploadDeclinedText =
-    QStringLiteral("Das Gerät hat das Firmware-Update abgelehnt; es wurde nichts übertragen.");
-const QString UploadBrokenText = QStringLiteral(
+const char* const RateTooLow =
+    QT_TRANSLATE_NOOP("TFirmwarePage", "Übertragungsrate sollte mind. 38400 Baud sein");
+const char* const UpdateQuestion = QT_TRANSLATE_NOOP(
+    "TFirmwarePage", "Firmware-Update unterbricht alle Verbindungen. \r\n Update durchführen?");
+const char* const ResetQuestion =
+    QT_TRANSLATE_NOOP("TFirmwarePage", "Geräte-Konfiguration wird komplett gelöscht. \r\n Fortsetzen?");
+const char* const ResetWarning =
+    QT_TRANSLATE_NOOP("TFirmwarePage", "Wirklich alle Konfigurationsdaten löschen?");
+const char* const PhaseTransfer = QT_TRANSLATE_NOOP("TFirmwarePage", "Datenübertragung ...");
+const char* const PhaseRestart = QT_TRANSLATE_NOOP("TFirmwarePage", "Neustart ...");
+const char* const UploadDeclinedText = QT_TRANSLATE_NOOP(
+    "TFirmwarePage", "Das Gerät hat das Firmware-Update abgelehnt; es wurde nichts übertragen.");
+const char* const UploadBrokenText = QT_TRANSLATE_NOOP(
+    "TFirmwarePage",
     "Die Datenübertragung brach nach %1 KB ab. Das Gerät wartet weiter auf eine Firmware; beim nächsten "
     "Start von Vexa wird sie erneut übertragen.");
-const QString EotUnansweredText = QStringLiteral(
+const char* const EotUnansweredText = QT_TRANSLATE_NOOP(
+    "TFirmwarePage",
     "Das Gerät hat das Ende der Datenübertragung nicht bestätigt. Bitte die Firmware-Version prüfen.");
 
 QString FaultText(TImageFault fault)
 {
     switch (fault) {
     case ImageMissing:
-        return QStringLiteral("Firmware-Datei nicht gefunden:");
+        return TFirmwarePage::tr("Firmware-Datei nicht gefunden:");
     case ImageNotAFile:
-        return QStringLiteral("Firmware-Datei ist keine gewöhnliche Datei:");
+        return TFirmwarePage::tr("Firmware-Datei ist keine gewöhnliche Datei:");
     case ImageUnreadable:
-        return QStringLiteral("Firmware-Datei nicht lesbar:");
+        return TFirmwarePage::tr("Firmware-Datei nicht lesbar:");
     case ImageLocked:
-        return QStringLiteral("Firmware-Datei wird von einem anderen Programm geschrieben:");
+        return TFirmwarePage::tr("Firmware-Datei wird von einem anderen Programm geschrieben:");
     case ImageEmpty:
-        return QStringLiteral("Firmware-Datei ist leer:");
+        return TFirmwarePage::tr("Firmware-Datei ist leer:");
     case ImageTooLarge:
-        return QStringLiteral("Firmware-Datei ist größer als %1 Bytes:").arg(MaxImageSize);
+        return TFirmwarePage::tr("Firmware-Datei ist größer als %1 Bytes:").arg(MaxImageSize);
     }
-    return QStringLiteral("Firmware-Datei nicht lesbar:");
+    return TFirmwarePage::tr("Firmware-Datei nicht lesbar:");
 }
 
 QString FaultText(TImageFault fault, const QString& path)
@@ -100,14 +104,14 @@ bool TFirmwarePage::Confirmed(const QPushButton& button)
 {
     TDialogs& dialogs = *m_State.Dialogs;
     if (&button == &m_Controls.Reset)
-        return dialogs.Ask(TBoxKind::Confirm, ResetQuestion, TButtonSet::OkCancel) == TButton::Ok &&
-               dialogs.Ask(TBoxKind::Warning, ResetWarning, TButtonSet::YesNo) == TButton::Yes;
+        return dialogs.Ask(TBoxKind::Confirm, tr(ResetQuestion), TButtonSet::OkCancel) == TButton::Ok &&
+               dialogs.Ask(TBoxKind::Warning, tr(ResetWarning), TButtonSet::YesNo) == TButton::Yes;
 
     if (m_State.CurrentBaud < MinUploadRate) {
-        dialogs.Ask(TBoxKind::Error, RateTooLow, TButtonSet::Ok);
+        dialogs.Ask(TBoxKind::Error, tr(RateTooLow), TButtonSet::Ok);
         return false;
     }
-    if (dialogs.Ask(TBoxKind::Confirm, UpdateQuestion, TButtonSet::OkCancel) != TButton::Ok)
+    if (dialogs.Ask(TBoxKind::Confirm, tr(UpdateQuestion), TButtonSet::OkCancel) != TButton::Ok)
         return false;
     const std::optional<QString> file = dialogs.ChooseFile(m_LastFile);
     if (!file)
@@ -147,23 +151,29 @@ void TFirmwarePage::WMRequestDone(const TRequest& request)
 
 void TFirmwarePage::WMFirmProgress(intptr_t phase, intptr_t position)
 {
-    switch (phase) {
-    case FirmIdle:
-        m_Controls.Phase.setText(PhaseIdle);
-        break;
-    case FirmTransfer:
-        m_Controls.Phase.setText(PhaseTransfer);
-        m_Controls.Notebook.setCurrentWidget(&m_Controls.Page);
-        break;
-    case FirmRestart:
-        m_Controls.Phase.setText(PhaseRestart);
-        m_Controls.Notebook.setCurrentWidget(&m_Controls.Page);
-        break;
-    default:
-        break;
+    if (phase == FirmIdle || phase == FirmTransfer || phase == FirmRestart) {
+        m_Phase = phase;
+        Retranslate();
+        if (phase != FirmIdle)
+            m_Controls.Notebook.setCurrentWidget(&m_Controls.Page);
     }
     if (m_Controls.Bar.value() != position)
         m_Controls.Bar.setValue(static_cast<int>(position));
+}
+
+void TFirmwarePage::Retranslate()
+{
+    switch (m_Phase) {
+    case FirmTransfer:
+        m_Controls.Phase.setText(tr(PhaseTransfer));
+        break;
+    case FirmRestart:
+        m_Controls.Phase.setText(tr(PhaseRestart));
+        break;
+    default:
+        m_Controls.Phase.setText(QStringLiteral("."));
+        break;
+    }
 }
 
 void TFirmwarePage::WMFirmResult(intptr_t result, intptr_t detail)
@@ -175,13 +185,13 @@ void TFirmwarePage::WMFirmResult(intptr_t result, intptr_t detail)
         text = FaultText(static_cast<TImageFault>(detail), m_LastFile);
         break;
     case UploadDeclined:
-        text = UploadDeclinedText;
+        text = tr(UploadDeclinedText);
         break;
     case UploadBroken:
-        text = UploadBrokenText.arg(detail);
+        text = tr(UploadBrokenText).arg(detail);
         break;
     case UploadEotUnanswered:
-        text = EotUnansweredText;
+        text = tr(EotUnansweredText);
         break;
     default:
         return;

@@ -3,6 +3,7 @@
 // setting that follows them, the worker's progress, and its wish for an image file at start-up.
 #include "editor/TAnswerOwner.h"
 
+#include <QCoreApplication>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -36,6 +37,8 @@ struct TFirmwareControls
 
 class TFirmwarePage : public TAnswerOwner
 {
+    Q_DECLARE_TR_FUNCTIONS(TFirmwarePage)
+
 public:
     // postToWindow: posts a message to the window itself, behind those already waiting.
     TFirmwarePage(TWindowState& state, TControlBinding& binding, TForwardingRows& rows,
@@ -47,6 +50,8 @@ public:
 
     void Button_FirmOnClick(QObject* sender);
     void WMFirmProgress(intptr_t phase, intptr_t position);
+    // A new language: the phase in words again.
+    void Retranslate();
     void WMFirmFile();
     // How an upload ended: anything but done is shown in an error box with its reason.
     void WMFirmResult(intptr_t result, intptr_t detail);
@@ -71,7 +76,8 @@ private:
     TForwardingRows& m_Rows;
     TFirmwareControls m_Controls;
     std::function<void(TLinkMessage)> m_PostToWindow;
-    QString m_LastFile; // the file dialog opens at the file chosen last
+    QString m_LastFile;   // the file dialog opens at the file chosen last
+    intptr_t m_Phase = 0; // the upload phase in words on the page; none before the first
 };
 
 } // namespace vexa

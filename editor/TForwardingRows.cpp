@@ -23,7 +23,7 @@
 namespace vexa {
 
 namespace {
-const QString AllOffQuestion = QStringLiteral("Alle Rufumleitungen ausschalten?");
+const char* const AllOffQuestion = QT_TRANSLATE_NOOP("TForwardingRows", "Alle Rufumleitungen ausschalten?");
 
 // A target field takes only as many digits as fit, with its row's MSN, into one command line.
 void FitTarget(QLineEdit& field, int32_t tag, const QString& msn)
@@ -40,7 +40,7 @@ void FitTarget(QLineEdit& field, int32_t tag, const QString& msn)
         validator->setRegularExpression(pattern);
     else
         field.setValidator(new QRegularExpressionValidator(pattern, &field));
-    field.setToolTip(QStringLiteral("Ziel der Umleitung (höchstens %1 Ziffern)").arg(digits));
+    field.setToolTip(TForwardingRows::tr("Ziel der Umleitung (höchstens %1 Ziffern)").arg(digits));
 }
 } // namespace
 
@@ -60,7 +60,7 @@ void TForwardingRows::Button_RulAusOnClick(QObject* sender)
 {
     auto* button = &SenderAs<QPushButton>(sender);
     button->setEnabled(false);
-    if (m_State.Dialogs->Ask(TBoxKind::Confirm, AllOffQuestion, TButtonSet::OkCancel) != TButton::Ok) {
+    if (m_State.Dialogs->Ask(TBoxKind::Confirm, tr(AllOffQuestion), TButtonSet::OkCancel) != TButton::Ok) {
         button->setEnabled(true);
         return;
     }
@@ -139,6 +139,20 @@ void TForwardingRows::UpdateRulRows()
         ++row;
     }
     HideFrom(row);
+}
+
+void TForwardingRows::Retranslate()
+{
+    for (QWidget* first : m_RulFirst) {
+        for (QWidget* control = first; control; control = m_State.BindingOf(control)->Next) {
+            const TBinding* binding = m_State.BindingOf(control);
+            if (binding->Arg.isEmpty())
+                continue;
+            control->setAccessibleName(AccessibleName(*control, binding->Arg));
+            if (auto* field = qobject_cast<QLineEdit*>(control))
+                FitTarget(*field, binding->Tag, binding->Arg);
+        }
+    }
 }
 
 void TForwardingRows::HideFrom(int fromRow)

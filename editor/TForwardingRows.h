@@ -3,6 +3,7 @@
 // number is changing, and the button that switches all forwarding off.
 #include "editor/TAnswerOwner.h"
 
+#include <QCoreApplication>
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -24,6 +25,8 @@ inline constexpr int RulRowCount = 5;
 
 class TForwardingRows : public TAnswerOwner
 {
+    Q_DECLARE_TR_FUNCTIONS(TForwardingRows)
+
 public:
     // release takes the focus from a row control that comes to stand for another number, or none.
     TForwardingRows(TWindowState& state, TControlBinding& binding, QPushButton& allOff,
@@ -41,6 +44,8 @@ public:
     void UpdateRulRows();
     // Empties and hides every row, until the MSNs are confirmed again.
     void HideAll() { HideFrom(0); }
+    // A new language: the rows' spoken names and the target fields' hints again.
+    void Retranslate();
 
     // The "alle aus" button; the row controls' answers are the binding's.
     bool Owns(const QObject* control) const override;

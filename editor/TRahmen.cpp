@@ -45,10 +45,11 @@ constexpr int NarrowScreenPointSize = 10;
 constexpr int LcdRereadMs = 3000;
 constexpr int SumRefreshMs = 10000;
 
-const QString NoAnswerText = QStringLiteral("QuorVan antwortet nicht\n\r");
-const QString NotFoundText = QStringLiteral("QuorVan nicht gefunden");
-const QString SavingText = QStringLiteral("Änderungen werden gespeichert …");
-const QString UploadCloseWarning = QStringLiteral(
+const char* const NoAnswerText = QT_TRANSLATE_NOOP("vexa::TRahmen", "QuorVan antwortet nicht\n\r");
+const char* const NotFoundText = QT_TRANSLATE_NOOP("vexa::TRahmen", "QuorVan nicht gefunden");
+const char* const SavingText = QT_TRANSLATE_NOOP("vexa::TRahmen", "Änderungen werden gespeichert …");
+const char* const UploadCloseWarning = QT_TRANSLATE_NOOP(
+    "vexa::TRahmen",
     "Unterbrechung eines Firmware-Uploads macht das Gerät unbrauchbar !\r\n Programm wirklich beenden?");
 
 // Timers are not part of the form; like a control they name the handler of their event.
@@ -86,12 +87,15 @@ void LeaveEnterToHiddenButton(QWidget* window, QPushButton* hidden)
     hidden->setFocusPolicy(Qt::NoFocus);
 }
 
-// The lamp's state in words, for a screen reader.
+// The lamp's name and its state in words, for a screen reader.
 void DescribeLamp(TLed& lamp)
 {
-    const QString colour = lamp.LedColor() == TLed::lcGreen ? QStringLiteral("grün") : QStringLiteral("rot");
-    lamp.setAccessibleDescription(lamp.LedCondition() ? QStringLiteral("leuchtet ") + colour
-                                                      : QStringLiteral("aus"));
+    lamp.setAccessibleName(TRahmen::tr("Statuslampe"));
+    if (!lamp.LedCondition())
+        lamp.setAccessibleDescription(TRahmen::tr("aus"));
+    else
+        lamp.setAccessibleDescription(lamp.LedColor() == TLed::lcGreen ? TRahmen::tr("leuchtet grün")
+                                                                       : TRahmen::tr("leuchtet rot"));
 }
 } // namespace
 
@@ -106,7 +110,6 @@ TRahmen::TRahmen(QWidget* parent)
                    Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
     setFixedSize(ClientWidth, ClientHeight);
-    setWindowTitle(windowTitle() + QStringLiteral(VEXA_VERSION));
     if (const QScreen* shown = screen()) {
         QFont narrow = font();
         narrow.setPointSize(FontPointSize(shown->geometry().width()));
@@ -114,10 +117,7 @@ TRahmen::TRahmen(QWidget* parent)
     }
     TFormStyle::Apply(this);
     LeaveEnterToHiddenButton(this, m_Ui->Button_Default);
-    NameForScreenReaders(*this);
-    m_Ui->Led_Vexa->setAccessibleName(QStringLiteral("Statuslampe"));
-    DescribeLamp(*m_Ui->Led_Vexa);
-    FillLists(*this);
+    ShowListItems(*this);
     InstallValidators();
 
     m_Handlers = std::make_unique<TFormHandlers>(HandlerTable());
@@ -145,9 +145,29 @@ TRahmen::TRahmen(QWidget* parent)
     m_Focus = std::make_unique<TFocusKeeper>(*this, *m_Ui->Notebook_Vexa);
     m_AnswerOwners = {m_Setup.get(), m_Firmware.get(), m_Charges.get(),
                       m_Rows.get(),  m_Lcd.get(),      m_Binding.get()};
+    NameTexts();
 }
 
 TRahmen::~TRahmen() = default;
+
+void TRahmen::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange) {
+        m_Ui->retranslateUi(this);
+        NameTexts();
+    }
+    QDialog::changeEvent(event);
+}
+
+void TRahmen::NameTexts()
+{
+    setWindowTitle(windowTitle() + QStringLiteral(VEXA_VERSION));
+    ShowListItems(*this);
+    NameForScreenReaders(*this);
+    DescribeLamp(*m_Ui->Led_Vexa);
+    m_Rows->Retranslate();
+    m_Firmware->Retranslate();
+}
 
 THandlerTable TRahmen::HandlerTable()
 {
@@ -253,7 +273,8 @@ bool TRahmen::Rahmen_OnCloseQuery()
     if (!m_Link || m_Abandoned)
         return true;
     if (m_Link->Uploading()) {
-        if (m_State.Dialogs->Ask(TBoxKind::Warning, UploadCloseWarning, TButtonSet::YesNo) != TButton::Yes) {
+        if (m_State.Dialogs->Ask(TBoxKind::Warning, tr(UploadCloseWarning), TButtonSet::YesNo) !=
+            TButton::Yes) {
             m_NextPort.reset();
             return false;
         }
@@ -263,7 +284,7 @@ bool TRahmen::Rahmen_OnCloseQuery()
         if (!m_Requests->Idle()) {
             m_Closing = true;
             m_Ui->Notebook_Vexa->setEnabled(false);
-            m_Note->ShowLasting(SavingText);
+            m_Note->ShowLasting(tr(SavingText));
             return false;
         }
     }
@@ -384,7 +405,7 @@ void TRahmen::WMLinkError(intptr_t kind, const QObject* control)
     if (kind != 0) {
         m_Note->ClearLasting();
         const std::optional<QString> port =
-            OfferOtherPort(*m_State.Dialogs, NotFoundText, m_State.Values->PortName);
+            OfferOtherPort(*m_State.Dialogs, tr(NotFoundText), m_State.Values->PortName);
         if (!port) {
             EndAtOnce();
             return;
@@ -394,7 +415,7 @@ void TRahmen::WMLinkError(intptr_t kind, const QObject* control)
         close();
         return;
     }
-    QString text = NoAnswerText;
+    QString text = tr(NoAnswerText);
     const TBinding* binding = m_Binding->BindingOf(control);
     if (const auto* widget = qobject_cast<const QWidget*>(control); widget && binding)
         text += u' ' + ShownAndInternalName(*widget, binding->Arg);

@@ -71,6 +71,8 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    // A new language: every text of the form again, and those the parts set.
+    void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     // Escape belongs to the edit fields (it restores the confirmed value) and must not close the window.
@@ -80,6 +82,8 @@ protected:
 
 private:
     void InstallValidators();
+    // The texts the form does not hold: the version in the title, the spoken names, the lamp's state.
+    void NameTexts();
     THandlerTable HandlerTable();
     void Rahmen_OnSetupShow();
     bool Rahmen_OnCloseQuery();

@@ -1,5 +1,6 @@
 #include "editor/TSetupPage.h"
 
+#include "editor/DialogLanguage.h"
 #include "editor/TBrowsedList.h"
 #include "editor/TControlBinding.h"
 #include "editor/TDeviceRequests.h"
@@ -106,14 +107,20 @@ void TSetupPage::WMRequestDone(const TRequest&)
 void TSetupPage::Combo_DlgSpracheOnSetupShow(QObject* sender)
 {
     m_Handlers.ClearSetupShow(sender);
-    auto* list = &SenderAs<QComboBox>(sender);
-    list->setCurrentIndex(list->findText(m_State.Values->LanguageText, Qt::MatchExactly));
+    // The language the texts are in; the settings may name none, and then the desktop chose it.
+    const QSignalBlocker quiet(sender);
+    SenderAs<QComboBox>(sender).setCurrentIndex(static_cast<int>(CurrentDialogLanguage()));
 }
 
-void TSetupPage::Combo_DlgSpracheOnItemSelect(QObject* sender, int index)
+void TSetupPage::Combo_DlgSpracheOnItemSelect(QObject*, int index)
 {
-    if (index >= 0)
-        m_State.Values->LanguageText = SenderAs<QComboBox>(sender).itemText(index);
+    if (index < 0)
+        return;
+    // The items are in the order of the languages; the settings keep the language's word, not the item.
+    const auto language = static_cast<TDialogLanguage>(index);
+    m_State.Values->LanguageText = LanguageText(language);
+    if (language != CurrentDialogLanguage())
+        UseDialogLanguage(language);
 }
 
 void TSetupPage::Combo_RefreshOnSetupShow(QObject* sender)

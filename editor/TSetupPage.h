@@ -1,6 +1,6 @@
 #pragma once
 // The page "Setup": the serial device (another one chosen from the port list) and its rate, the refresh
-// period of the charge sums, and the hidden dialog-language list that only keeps its setting.
+// period of the charge sums, and the language of the window's texts.
 #include "editor/TAnswerOwner.h"
 
 #include <QString>

@@ -1,7 +1,8 @@
 // Vexa: configures the Quorvan telephone system over its serial line.
 #include <QApplication>
+#include <QLocale>
 
-#include "editor/GermanQtTexts.h"
+#include "editor/DialogLanguage.h"
 #include "editor/RunWindows.h"
 #include "editor/TQtDialogs.h"
 #include "link/VexaComm.h"
@@ -55,10 +56,18 @@ int main(int argc, char** argv)
     }
     // Without a display, Qt reports here that there is none.
     QApplication app(argc, argv);
-    InstallGermanQtTexts();
-    if (settingsFile.isEmpty())
-        settingsFile =
-            RunStartup(values, QCoreApplication::applicationFilePath(), arguments, *MakeDialogs(nullptr));
+    const QStringList desktopLanguages = QLocale::system().uiLanguages();
+    const auto speak = [&](const TStartupValues& read) {
+        UseDialogLanguage(DialogLanguage(read.LanguageText, desktopLanguages));
+    };
+    if (settingsFile.isEmpty()) {
+        // A settings file that cannot be read is told in the desktop's language.
+        UseDialogLanguage(DialogLanguage(QString(), desktopLanguages));
+        settingsFile = RunStartup(values, QCoreApplication::applicationFilePath(), arguments,
+                                  *MakeDialogs(nullptr), speak);
+    } else {
+        speak(values);
+    }
 
     RunWindows(
         values, &MakeDialogs,

@@ -1,6 +1,7 @@
 #include "startup/DialogTexts.h"
 
 #include <QCoreApplication>
+
 namespace vexa {
 
 QString BoxTitle(TBoxKind kind, const QString& programPath)
@@ -9,15 +10,15 @@ QString BoxTitle(TBoxKind kind, const QString& programPath)
     case TBoxKind::Plain:
         return programPath;
     case TBoxKind::Warning:
-        return QStringLiteral("Warnung");
+        return QCoreApplication::translate("DialogTexts", "Warnung");
     case TBoxKind::Error:
-        return QStringLiteral("Fehler");
+        return QCoreApplication::translate("DialogTexts", "Fehler");
     case TBoxKind::Information:
-        return QStringLiteral("Information");
+        return QCoreApplication::translate("DialogTexts", "Information");
     case TBoxKind::Confirm:
-        return QStringLiteral("Bestätigen");
+        return QCoreApplication::translate("DialogTexts", "Bestätigen");
     case TBoxKind::Critical:
-        return QStringLiteral("Schwerer Fehler");
+        return QCoreApplication::translate("DialogTexts", "Schwerer Fehler");
     }
     return programPath;
 }
@@ -26,21 +27,21 @@ QString ButtonCaption(TButton button)
 {
     switch (button) {
     case TButton::Ok:
-        return QStringLiteral("~Ok");
+        return QCoreApplication::translate("DialogTexts", "~Ok");
     case TButton::Cancel:
-        return QStringLiteral("Abbruch");
+        return QCoreApplication::translate("DialogTexts", "Abbruch");
     case TButton::Yes:
-        return QStringLiteral("~Ja");
+        return QCoreApplication::translate("DialogTexts", "~Ja");
     case TButton::No:
-        return QStringLiteral("~Nein");
+        return QCoreApplication::translate("DialogTexts", "~Nein");
     case TButton::Abort:
-        return QStringLiteral("~Beenden");
+        return QCoreApplication::translate("DialogTexts", "~Beenden");
     case TButton::Retry:
-        return QStringLiteral("~Wiederholen");
+        return QCoreApplication::translate("DialogTexts", "~Wiederholen");
     case TButton::Ignore:
-        return QStringLiteral("~Ignorieren");
+        return QCoreApplication::translate("DialogTexts", "~Ignorieren");
     case TButton::ChoosePort:
-        return QCoreApplication::translate("TDialogs", "~Anschluss wählen...");
+        return QCoreApplication::translate("DialogTexts", "~Anschluss wählen...");
     }
     return {};
 }

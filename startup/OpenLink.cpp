@@ -7,6 +7,8 @@
 #include "startup/StartupConstants.h"
 #include "startup/StartupValues.h"
 
+#include <QCoreApplication>
+
 namespace vexa {
 
 std::unique_ptr<TVexaComm> OpenLink(TStartupValues& values, TMessageSink& sink, TDialogs& dialogs,
@@ -22,7 +24,7 @@ std::unique_ptr<TVexaComm> OpenLink(TStartupValues& values, TMessageSink& sink, 
             return link;
         // A network port says what went wrong there; a local device's name says enough.
         const QString text =
-            values.PortName + startup::PortErrorSuffix +
+            values.PortName + QCoreApplication::translate("startup", startup::PortErrorSuffix.data()) +
             (problem.empty() ? QString() : QStringLiteral(":\n") + QString::fromStdString(problem));
         const std::optional<QString> other = OfferOtherPort(dialogs, text, values.PortName);
         if (!other) {

@@ -5,22 +5,27 @@
 #include "startup/StartupConstants.h"
 #include "startup/StartupValues.h"
 
+#include <QCoreApplication>
+
 namespace vexa {
 
 QString RunStartup(TStartupValues& values, const QString& executablePath, const QStringList& arguments,
-                   TDialogs& dialogs)
+                   TDialogs& dialogs, const std::function<void(const TStartupValues&)>& settingsRead)
 {
     const QString settingsFile = SettingsFileLocation(executablePath);
     values.TraceEnabled = false;
     values.ResetAtStart = false;
     if (!LoadSettings(values, settingsFile)) {
-        FatalEnd(dialogs, TBoxKind::Error, settingsFile + startup::SettingsErrorSuffix);
+        FatalEnd(dialogs, TBoxKind::Error,
+                 settingsFile + QCoreApplication::translate("startup", startup::SettingsErrorSuffix.data()));
         return {};
     }
+    if (settingsRead)
+        settingsRead(values);
 
     const TArgumentScan scan = ScanArguments(arguments);
     if (scan.UsageWanted) {
-        FatalEnd(dialogs, TBoxKind::Plain, startup::UsageText);
+        FatalEnd(dialogs, TBoxKind::Plain, QCoreApplication::translate("startup", startup::UsageText.data()));
         return {};
     }
     if (scan.PortName)

@@ -1,6 +1,7 @@
 #pragma once
 // The start-up routine: the settings file first, then the command line on top of it.
 #include <QStringList>
+#include <functional>
 
 namespace vexa {
 
@@ -10,8 +11,10 @@ struct TStartupValues;
 // arguments: as typed, without the program's own path. A settings file that exists but cannot be read
 // ends the process with an error naming it, and a request for the usage text shows it and ends the
 // process (exit code 0, nothing saved); otherwise the routine fills in the values and returns the
-// settings file to save them into at close. Needs the application object.
+// settings file to save them into at close. settingsRead, when given, is told the values as soon as the
+// file is read, before the command line can end the process: the language of its box is known then.
+// Needs the application object.
 QString RunStartup(TStartupValues& values, const QString& executablePath, const QStringList& arguments,
-                   TDialogs& dialogs);
+                   TDialogs& dialogs, const std::function<void(const TStartupValues&)>& settingsRead = {});
 
 } // namespace vexa

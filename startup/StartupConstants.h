@@ -1,13 +1,15 @@
 #pragma once
-// Process-wide start-up constants: the usage text, the settings file's layout and its defaults.
+// Process-wide start-up constants: the usage text, the settings file's layout and its defaults. The texts
+// are shown through QCoreApplication::translate in the context "startup".
 #include <QLatin1StringView>
+#include <QtGlobal>
 
 namespace vexa {
 
 namespace startup {
 
 // Two blanks after the colon, as the program has always shown it.
-inline constexpr QLatin1StringView UsageText{"Aufruf:  Vexa [-D] [-R] [COMn]"};
+inline constexpr QLatin1StringView UsageText{QT_TRANSLATE_NOOP("startup", "Aufruf:  Vexa [-D] [-R] [COMn]")};
 
 inline constexpr QLatin1StringView SettingsSuffix{".INI"};
 inline constexpr QLatin1StringView SettingsGroup{"VEXA"};
@@ -18,7 +20,8 @@ inline constexpr QLatin1StringView KeyRefresh{"REFRESH"};
 
 inline constexpr QLatin1StringView DefaultPort{"COM2"};
 inline constexpr QLatin1StringView DefaultCurrency{"Pf"};
-inline constexpr QLatin1StringView DefaultLanguage{"deutsch"};
+// No language stored: the desktop's decides, until one is chosen in the window.
+inline constexpr QLatin1StringView DefaultLanguage{""};
 inline constexpr int DefaultRefresh = 0;
 
 // Texts from the settings file are cut to this length. The device name is not: a stable device path
@@ -26,7 +29,7 @@ inline constexpr int DefaultRefresh = 0;
 inline constexpr qsizetype SettingsTextLength = 39;
 
 // Follows the settings file's path when the file exists but cannot be read; the blank is part of it.
-inline constexpr QLatin1StringView SettingsErrorSuffix{" nicht lesbar"};
+inline constexpr QLatin1StringView SettingsErrorSuffix{QT_TRANSLATE_NOOP("startup", " nicht lesbar")};
 
 // COMn names the n-th serial port, n = 1 .. MaxComNumber; COM1 is /dev/ttyS0.
 inline constexpr QLatin1StringView ComPrefix{"COM"};
@@ -34,7 +37,7 @@ inline constexpr int MaxComNumber = 99;
 inline constexpr QLatin1StringView SerialDevicePrefix{"/dev/ttyS"};
 
 // Follows the device name when the device cannot be opened; the blank is part of it.
-inline constexpr QLatin1StringView PortErrorSuffix{" nicht ansprechbar"};
+inline constexpr QLatin1StringView PortErrorSuffix{QT_TRANSLATE_NOOP("startup", " nicht ansprechbar")};
 
 } // namespace startup
 

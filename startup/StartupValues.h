@@ -11,7 +11,7 @@ struct TStartupValues
 {
     QString PortName;     // "COMn" upper-cased, or a device path as typed
     QString CurrencyText; // currency of the charge counters
-    QString LanguageText; // dialog language, only remembered
+    QString LanguageText; // language of the window: "deutsch", "englisch", or empty for the desktop's
     int32_t RefreshIndex = 0;
     // The link's worker reads it and switches it off when the trace file cannot be written.
     std::atomic<bool> TraceEnabled{false};

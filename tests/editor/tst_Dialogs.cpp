@@ -1,4 +1,4 @@
-#include "editor/GermanQtTexts.h"
+#include "editor/DialogLanguage.h"
 #include "editor/TFirmwareFileDialog.h"
 #include "editor/TMessageBox.h"
 #include "tests/support/ScriptedDialogs.h"
@@ -198,7 +198,7 @@ void TestDialogs::firmwareFileDialogWithoutLastFile()
 
 void TestDialogs::firmwareFileDialogSpeaksGerman()
 {
-    QVERIFY(InstallGermanQtTexts());
+    QVERIFY(UseDialogLanguage(TDialogLanguage::German));
     TFirmwareFileDialog dialog(QString{});
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));

@@ -1,5 +1,6 @@
 // The window description: which control is bound to which device value with which handlers, the
 // limits of its fields, the items of its lists, and the parts that start hidden or disabled.
+#include "editor/DialogLanguage.h"
 #include "editor/TControlNames.h"
 #include "editor/TElidedLabel.h"
 #include "editor/TRahmen.h"
@@ -19,9 +20,13 @@
 #include <QTimer>
 #include <QToolTip>
 #include <QtTest>
+#include <map>
+#include <optional>
 #include <set>
 
 using namespace vexa;
+
+Q_DECLARE_METATYPE(vexa::TDialogLanguage)
 
 namespace {
 struct TBound
@@ -146,7 +151,9 @@ private slots:
     void framesInFormOrder();
     void enterPressesNoVisibleButton_data();
     void enterPressesNoVisibleButton();
+    void screenReaderNamesEveryControl_data();
     void screenReaderNamesEveryControl();
+    void englishLeavesNoGermanText();
     void screenReaderNamesRowsSumsAndLamp();
 };
 
@@ -442,8 +449,8 @@ void TestRahmenForm::windowNotebookAndLamp()
     QStringList tabs;
     for (int i = 0; i < notebook->count(); ++i)
         tabs << notebook->tabText(i);
-    QCOMPARE(tabs,
-             (QStringList{"Setup", "Anlage", "Port1", "Port2", "Port3", "PC", "LCD", "RUL", "Firmware"}));
+    QCOMPARE(tabs, (QStringList{"Se&tup", "Anlag&e", "Port&1", "Port&2", "Port&3", "&PC", "&LCD", "R&UL",
+                                "F&irmware"}));
     QCOMPARE(notebook->currentIndex(), 0);
 
     // The lamp belongs to the window, not to a page, so it shows on every page, above the notebook.
@@ -486,11 +493,11 @@ void TestRahmenForm::hiddenAndDisabledParts()
 {
     TRahmen rahmen;
     rahmen.show();
-    // The dialog language is not offered.
-    QVERIFY(Find<QLabel>(rahmen, QStringLiteral("Label_DlgSprache"))->isHidden());
+    // The window's language is offered.
+    QVERIFY(!Find<QLabel>(rahmen, QStringLiteral("Label_DlgSprache"))->isHidden());
     auto* language = Find<QComboBox>(rahmen, QStringLiteral("Combo_DlgSprache"));
-    QVERIFY(language->isHidden());
-    QVERIFY(!language->isEnabled());
+    QVERIFY(!language->isHidden());
+    QVERIFY(language->isEnabledTo(Find<QTabWidget>(rahmen, QStringLiteral("Notebook_Vexa"))));
     // The invisible default button takes an Enter that no field consumes.
     auto* defaultButton = Find<QPushButton>(rahmen, QStringLiteral("Button_Default"));
     QVERIFY(defaultButton->isHidden());
@@ -724,32 +731,92 @@ void CollectOperable(QAccessibleInterface* node, std::vector<QAccessibleInterfac
         CollectOperable(child, found);
     }
 }
+
+// The Alt letter of a text, lower-cased; none without an "&".
+std::optional<QChar> Mnemonic(const QString& text)
+{
+    const auto mark = text.indexOf(u'&');
+    if (mark < 0 || mark + 1 >= text.size())
+        return std::nullopt;
+    return text.at(mark + 1).toLower();
+}
+
+// Puts the texts of a language in for the length of a test, and German, as written, back after it.
+class TLanguageForTest
+{
+public:
+    explicit TLanguageForTest(TDialogLanguage language) { UseDialogLanguage(language); }
+    ~TLanguageForTest() { UseDialogLanguage(TDialogLanguage::German); }
+    TLanguageForTest(const TLanguageForTest&) = delete;
+    TLanguageForTest& operator=(const TLanguageForTest&) = delete;
+};
+
+// Every text the window shows or a screen reader speaks, by control and kind of text.
+std::map<QString, QString> WindowTexts(TRahmen& rahmen)
+{
+    std::map<QString, QString> texts{{QStringLiteral("title"), rahmen.windowTitle()}};
+    auto* notebook = Find<QTabWidget>(rahmen, QStringLiteral("Notebook_Vexa"));
+    for (int page = 0; page < notebook->count(); ++page) {
+        texts[QStringLiteral("tab %1").arg(page)] = notebook->tabText(page);
+        texts[QStringLiteral("tab hint %1").arg(page)] = notebook->tabToolTip(page);
+    }
+    for (QWidget* widget : rahmen.findChildren<QWidget*>()) {
+        const QString name = widget->objectName();
+        texts[name + QStringLiteral(" hint")] = widget->toolTip();
+        texts[name + QStringLiteral(" name")] = widget->accessibleName();
+        texts[name + QStringLiteral(" description")] = widget->accessibleDescription();
+        if (const auto* label = qobject_cast<QLabel*>(widget))
+            texts[name] = label->text();
+        else if (const auto* button = qobject_cast<QAbstractButton*>(widget))
+            texts[name] = button->text();
+        else if (const auto* frame = qobject_cast<QGroupBox*>(widget))
+            texts[name] = frame->title();
+        else if (const auto* list = qobject_cast<QComboBox*>(widget))
+            texts[name] = Items(list).join(u'|');
+    }
+    return texts;
+}
 } // namespace
+
+void TestRahmenForm::screenReaderNamesEveryControl_data()
+{
+    QTest::addColumn<TDialogLanguage>("language");
+    QTest::newRow("German") << TDialogLanguage::German;
+    QTest::newRow("English") << TDialogLanguage::English;
+}
 
 // Read through QAccessible as a screen reader does: every visible control on a page has a name of its own,
 // never the frame around it nor the value it shows; the forwarding rows are named once they carry an MSN.
+// The Alt letters of the page tabs differ, and on every page from those of its labels and check boxes.
 void TestRahmenForm::screenReaderNamesEveryControl()
 {
+    QFETCH(TDialogLanguage, language);
     TRahmen rahmen;
+    const TLanguageForTest inLanguage(language);
     rahmen.show();
     QVERIFY(QTest::qWaitForWindowExposed(&rahmen));
     auto* notebook = Find<QTabWidget>(rahmen, QStringLiteral("Notebook_Vexa"));
     QStringList frames;
     for (const QGroupBox* frame : rahmen.findChildren<QGroupBox*>())
         frames << frame->title();
+    std::set<QChar> tabLetters;
+    for (int page = 0; page < notebook->count(); ++page) {
+        const std::optional<QChar> letter = Mnemonic(notebook->tabText(page));
+        QVERIFY2(letter && tabLetters.insert(*letter).second, qPrintable(notebook->tabText(page)));
+    }
     for (int page = 0; page < notebook->count(); ++page) {
         notebook->setCurrentIndex(page);
         std::vector<QAccessibleInterface*> controls;
         CollectOperable(QAccessible::queryAccessibleInterface(notebook->widget(page)), controls);
         QVERIFY(!controls.empty());
-        std::set<QChar> mnemonics;
-        for (const QLabel* label : notebook->widget(page)->findChildren<QLabel*>()) {
-            if (!label->buddy())
+        std::set<QChar> mnemonics = tabLetters;
+        for (const QWidget* widget : notebook->widget(page)->findChildren<QWidget*>()) {
+            const auto* label = qobject_cast<const QLabel*>(widget);
+            const auto* box = qobject_cast<const QCheckBox*>(widget);
+            if (!(label && label->buddy()) && !(box && !box->text().isEmpty()))
                 continue;
-            const QString text = label->text();
-            const auto mark = text.indexOf(u'&');
-            QVERIFY2(mark >= 0 && mark + 1 < text.size(), qPrintable(label->objectName()));
-            QVERIFY2(mnemonics.insert(text.at(mark + 1).toLower()).second, qPrintable(label->objectName()));
+            const std::optional<QChar> letter = Mnemonic(label ? label->text() : box->text());
+            QVERIFY2(letter && mnemonics.insert(*letter).second, qPrintable(widget->objectName()));
         }
         std::set<QString> names;
         for (QAccessibleInterface* control : controls) {
@@ -773,6 +840,38 @@ void TestRahmenForm::screenReaderNamesEveryControl()
     const auto* hidden = Find<QPushButton>(rahmen, QStringLiteral("Button_Default"));
     QCOMPARE(hidden->focusPolicy(), Qt::NoFocus);
     QVERIFY(QAccessible::queryAccessibleInterface(const_cast<QPushButton*>(hidden))->state().invisible);
+}
+
+// Switched to English, no text of the window stays German but the device's own words and names, which
+// read the same in both; switched back, every text is German again, and every list keeps its item.
+void TestRahmenForm::englishLeavesNoGermanText()
+{
+    static const std::set<QString> sameInBoth = {"MSN",      "Firmware", "F&irmware", "Update",
+                                                 "Version:", "Code",     "&Code:",    "&PC",
+                                                 "Port&1",   "Port&2",   "Port&3"};
+    // As the program does: Qt's own texts in German too.
+    QVERIFY(UseDialogLanguage(TDialogLanguage::German));
+    TRahmen rahmen;
+    auto* permission = Find<QComboBox>(rahmen, QStringLiteral("Combo_Port1Berecht"));
+    permission->setCurrentIndex(3);
+    const std::map<QString, QString> german = WindowTexts(rahmen);
+    {
+        const TLanguageForTest english(TDialogLanguage::English);
+        const std::map<QString, QString> translated = WindowTexts(rahmen);
+        QStringList left;
+        for (const auto& [where, text] : german) {
+            const bool words = std::any_of(text.begin(), text.end(), [](QChar c) { return c.isLetter(); });
+            if (words && translated.at(where) == text && sameInBoth.count(text) == 0)
+                left << where + QStringLiteral(": ") + text;
+        }
+        QVERIFY2(left.isEmpty(), qPrintable(left.join(u'\n')));
+        QCOMPARE(translated.at(QStringLiteral("tab 0")), QStringLiteral("Set&up"));
+        QCOMPARE(translated.at(QStringLiteral("Button_Port1Summe name")), QStringLiteral("Total Port 1"));
+        QCOMPARE(translated.at(QStringLiteral("Led_Vexa name")), QStringLiteral("Status lamp"));
+        QCOMPARE(permission->currentIndex(), 3);
+    }
+    QVERIFY(WindowTexts(rahmen) == german);
+    QCOMPARE(permission->currentIndex(), 3);
 }
 
 void TestRahmenForm::screenReaderNamesRowsSumsAndLamp()

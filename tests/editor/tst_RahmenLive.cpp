@@ -1,5 +1,6 @@
 // The live window against quorvan-sim: the real form, link, worker and simulator, driven as a user
 // would with keys, focus changes and clicks; boxes are answered by the scripted dialogs.
+#include "editor/DialogLanguage.h"
 #include "editor/TWindowMessageSink.h"
 #include "tests/support/LiveWindow.h"
 
@@ -395,6 +396,58 @@ private slots:
         QTest::keyClick(field, Qt::Key_Escape);
         QCOMPARE(field->text(), QStringLiteral("Öre"));
         QCOMPARE(live.SettledCommandsSince(before), QStringList());
+    }
+
+    // Choosing English in the language list changes every text at once, the device's values and the
+    // rows' numbers stay, and nothing is sent; German comes back the same way, and the choice is kept.
+    void languageListSwitchesTheWindow()
+    {
+        TLive live;
+        QVERIFY(live.Start());
+        QVERIFY(live.WaitFilled());
+        auto* language = live.Get<QComboBox>("Combo_DlgSprache");
+        QCOMPARE(language->currentIndex(), 0);
+        auto* notebook = live.Get<QTabWidget>("Notebook_Vexa");
+        const QString msn = live.Get<QLabel>("Label_MSN_isRul1")->text();
+        const auto state = [&] {
+            QStringList shown{msn};
+            for (const char* name :
+                 {"Combo_Port1Berecht", "Combo_Kennung", "Combo_Sprache", "Combo_BaudRate"})
+                shown << QString::number(live.Get<QComboBox>(name)->currentIndex());
+            shown << live.Get<QLineEdit>("Edit_Port1_isMSN")->text()
+                  << live.Get<QLabel>("Label_Modell")->text()
+                  << live.Get<QPushButton>("Button_Port1Summe")->text()
+                  << live.Get<QLabel>("Label_MSN_isRul1")->text();
+            return shown;
+        };
+        const QStringList before = state();
+        const qsizetype sent = live.Commands().size();
+
+        // The language is the process's: the next test starts in German, whatever happens here.
+        const auto german = qScopeGuard([] { UseDialogLanguage(TDialogLanguage::German); });
+        language->setCurrentIndex(1);
+        QCOMPARE(live.Values.LanguageText, QStringLiteral("englisch"));
+        QCOMPARE(notebook->tabText(0), QStringLiteral("Set&up"));
+        QCOMPARE(live.Get("CheckBox_Amt_isRul1")->accessibleName(),
+                 msn + QStringLiteral(": By the exchange"));
+        QCOMPARE(live.Get("Edit_lokal_isRul1")->accessibleName(), msn + QStringLiteral(": Local, target"));
+        QVERIFY(live.Get("Edit_lokal_isRul1")
+                    ->toolTip()
+                    .startsWith(QStringLiteral("Forwarding target (at most")));
+        QCOMPARE(language->itemText(1), QStringLiteral("English"));
+        QCOMPARE(state(), before);
+
+        language->setCurrentIndex(0);
+        QCOMPARE(notebook->tabText(0), QStringLiteral("Se&tup"));
+        QCOMPARE(live.Get("CheckBox_Amt_isRul1")->accessibleName(),
+                 msn + QStringLiteral(": Umleitung im Amt"));
+        QCOMPARE(state(), before);
+        QCOMPARE(live.SettledCommandsSince(sent), QStringList());
+
+        language->setCurrentIndex(1);
+        QVERIFY(live.Window->close());
+        QSettings settings(live.SettingsPath(), QSettings::IniFormat);
+        QCOMPARE(settings.value(QStringLiteral("VEXA/LANGUAGE")).toString(), QStringLiteral("englisch"));
     }
 
     void rowsFollowTheMsnsAndSwitchWithThem()

@@ -157,13 +157,13 @@ void TSettingsFileTest::load_data()
 
     QTest::newRow("no file") << QByteArray() << "COM2"
                              << "Pf"
-                             << "deutsch" << 0;
+                             << "" << 0;
     QTest::newRow("empty file") << QByteArray("") << "COM2"
                                 << "Pf"
-                                << "deutsch" << 0;
+                                << "" << 0;
     QTest::newRow("other section") << QByteArray("[OTHER]\nPORT=COM7\n") << "COM2"
                                    << "Pf"
-                                   << "deutsch" << 0;
+                                   << "" << 0;
     QTest::newRow("all keys") << QByteArray("[VEXA]\nPORT=COM4\nCURRENCY=DM\nLANGUAGE=englisch\nREFRESH=9\n")
                               << "COM4"
                               << "DM"
@@ -171,28 +171,28 @@ void TSettingsFileTest::load_data()
     // A stable device path is longer than the cut; cut, it would never open.
     QTest::newRow("50-character port whole, currency cut")
         << QByteArray("[VEXA]\nPORT=" + fifty + "\nCURRENCY=" + fifty + "\n") << QString::fromLatin1(fifty)
-        << QString::fromLatin1(fifty.left(39)) << "deutsch" << 0;
+        << QString::fromLatin1(fifty.left(39)) << "" << 0;
     QTest::newRow("refresh garbage") << QByteArray("[VEXA]\nREFRESH=abc\n") << "COM2"
                                      << "Pf"
-                                     << "deutsch" << 0;
+                                     << "" << 0;
     QTest::newRow("refresh out of range kept") << QByteArray("[VEXA]\nREFRESH=-3\n") << "COM2"
                                                << "Pf"
-                                               << "deutsch" << -3;
+                                               << "" << -3;
     QTest::newRow("hand-typed com") << QByteArray("[VEXA]\nPORT=com3\n") << "COM3"
                                     << "Pf"
-                                    << "deutsch" << 0;
+                                    << "" << 0;
     QTest::newRow("utf-8") << QByteArray("[VEXA]\nCURRENCY=\xc3\x96re\n") << "COM2"
                            << "\u00d6re"
-                           << "deutsch" << 0;
+                           << "" << 0;
     QTest::newRow("comma kept") << QByteArray("[VEXA]\nCURRENCY=EUR, Cent\n") << "COM2"
                                 << "EUR, Cent"
-                                << "deutsch" << 0;
+                                << "" << 0;
     QTest::newRow("cut keeps pairs whole")
         << QByteArray("[VEXA]\nLANGUAGE=" + (thirtyEight + emoji + emoji).toUtf8() + "\n") << "COM2"
         << "Pf" << thirtyEight << 0;
     QTest::newRow("binary garbage") << QByteArray("\x00\xff\xfe[\x01=\n\x80\x81]]]==\x00", 16) << "COM2"
                                     << "Pf"
-                                    << "deutsch" << 0;
+                                    << "" << 0;
 }
 
 void TSettingsFileTest::load()

@@ -112,12 +112,11 @@ void TStartupTest::normalRunWritesBack_data()
     QTest::addColumn<QByteArray>("values");
     QTest::addColumn<QString>("storedPort");
 
-    QTest::newRow("defaults") << QByteArray() << QStringList{} << QByteArray("COM2|Pf|deutsch|0|0|0\n")
-                              << "COM2";
+    QTest::newRow("defaults") << QByteArray() << QStringList{} << QByteArray("COM2|Pf||0|0|0\n") << "COM2";
     QTest::newRow("file read") << QByteArray("[VEXA]\nPORT=COM5\nCURRENCY=DM\nREFRESH=3\n")
-                               << QStringList{"-r"} << QByteArray("COM5|DM|deutsch|3|0|1\n") << "COM5";
+                               << QStringList{"-r"} << QByteArray("COM5|DM||3|0|1\n") << "COM5";
     QTest::newRow("command line wins") << QByteArray("[VEXA]\nPORT=COM5\n") << QStringList{"com1", "-Debug"}
-                                       << QByteArray("COM1|Pf|deutsch|0|1|0\n") << "COM1";
+                                       << QByteArray("COM1|Pf||0|1|0\n") << "COM1";
 }
 
 void TStartupTest::normalRunWritesBack()
@@ -227,7 +226,7 @@ void TStartupTest::usableDeviceIsStored()
     QVERIFY(!terminal.Path.isEmpty());
     const TRun run = Run({terminal.Path}, true);
     QCOMPARE(run.exitCode, 0);
-    QCOMPARE(run.out, (terminal.Path + QStringLiteral("|Pf|deutsch|0|0|0\n")).toLocal8Bit());
+    QCOMPARE(run.out, (terminal.Path + QStringLiteral("|Pf||0|0|0\n")).toLocal8Bit());
     QSettings stored(m_Ini, QSettings::IniFormat);
     QCOMPARE(stored.value("VEXA/PORT").toString(), terminal.Path);
 }
@@ -238,7 +237,7 @@ void TStartupTest::longDevicePathKept()
     QCOMPARE(Run({path}).exitCode, 0);
     const TRun next = Run({});
     QCOMPARE(next.exitCode, 0);
-    QCOMPARE(next.out, (path + QStringLiteral("|Pf|deutsch|0|0|0\n")).toLocal8Bit());
+    QCOMPARE(next.out, (path + QStringLiteral("|Pf||0|0|0\n")).toLocal8Bit());
 }
 
 // A bridge keeps its terminal when the program ends: a lock left on it would shut out the next start.

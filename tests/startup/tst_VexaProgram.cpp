@@ -24,10 +24,12 @@ public:
         return m_Dir.isValid() && QFile::copy(QStringLiteral(VEXA_PROGRAM), m_Exe);
     }
 
-    void Start(const QStringList& arguments)
+    // desktopLanguage: the languages the desktop prefers, as the environment's LANGUAGE lists them.
+    void Start(const QStringList& arguments, const QString& desktopLanguage = QStringLiteral("de"))
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("LANGUAGE"), desktopLanguage);
         env.insert(QStringLiteral("VEXA_CONSOLE_DIALOGS"), QStringLiteral("1"));
         m_Process.setProcessEnvironment(env);
         m_Process.setWorkingDirectory(m_Dir.path());
@@ -103,6 +105,38 @@ private slots:
         QCOMPARE(vexa.Process().exitCode(), 0);
         QVERIFY(vexa.Process().readAllStandardError().contains("QuorVan nicht gefunden"));
         QCOMPARE(ReadAll(vexa.Settings()), settings);
+    }
+
+    // The language the settings name speaks from the first box on; without one, the desktop's.
+    void boxLanguage_data()
+    {
+        QTest::addColumn<QString>("desktop");
+        QTest::addColumn<QByteArray>("settings");
+        QTest::addColumn<QString>("usage");
+        const QString english = QStringLiteral("Usage:  Vexa [-D] [-R] [COMn] [OK]");
+        const QString german = QStringLiteral("Aufruf:  Vexa [-D] [-R] [COMn] [Ok]");
+        QTest::newRow("English desktop") << "en_GB:de" << QByteArray() << english;
+        QTest::newRow("German desktop") << "de_AT:en" << QByteArray() << german;
+        QTest::newRow("other desktop") << "fr" << QByteArray() << german;
+        QTest::newRow("English chosen") << "de" << QByteArray("[VEXA]\nLANGUAGE=englisch\n") << english;
+        QTest::newRow("German chosen") << "en_US" << QByteArray("[VEXA]\nLANGUAGE=deutsch\n") << german;
+        QTest::newRow("empty choice") << "en_US" << QByteArray("[VEXA]\nLANGUAGE=\n") << english;
+    }
+    void boxLanguage()
+    {
+        QFETCH(QString, desktop);
+        QFETCH(QByteArray, settings);
+        QFETCH(QString, usage);
+        TProgram vexa;
+        QVERIFY(vexa.Prepare());
+        if (!settings.isNull()) {
+            QFile file(vexa.Settings());
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write(settings) == settings.size());
+        }
+        vexa.Start({QStringLiteral("?")}, desktop);
+        QVERIFY(vexa.Process().waitForFinished(30000));
+        const QString said = QString::fromUtf8(vexa.Process().readAllStandardError());
+        QVERIFY2(said.contains(usage), qPrintable(said));
     }
 };
 

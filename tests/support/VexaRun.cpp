@@ -37,6 +37,8 @@ bool TVexaRun::StartVexa(TBoxes boxes, const QStringList& args, const QString& w
         return false;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    // The desktop's language would choose the window's texts; the tests read the German ones.
+    environment.insert(QStringLiteral("LANGUAGE"), QStringLiteral("de"));
     if (boxes == TBoxes::Console)
         environment.insert(QStringLiteral("VEXA_CONSOLE_DIALOGS"), QStringLiteral("1"));
     else

@@ -1,0 +1,33 @@
+# Fails when a .ts file is not what lupdate makes of the sources now (a text added, changed or gone),
+# or when it holds a text without a finished translation. Run as
+#   cmake -D SETTINGS=<file naming LUPDATE, LUPDATE_OPTIONS, SOURCES, TS_FILES> -D WORK=<folder> -P ...
+include(${SETTINGS})
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK})
+set(faults "")
+foreach(ts IN LISTS TS_FILES)
+  get_filename_component(name ${ts} NAME)
+  set(fresh ${WORK}/${name})
+  file(COPY_FILE ${ts} ${fresh})
+  execute_process(COMMAND ${LUPDATE} ${LUPDATE_OPTIONS} @${SOURCES} -ts ${fresh} RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR "lupdate failed on ${ts}")
+  endif()
+  file(READ ${ts} committed_text)
+  file(READ ${fresh} fresh_text)
+  if(NOT committed_text STREQUAL fresh_text)
+    execute_process(COMMAND diff -u ${ts} ${fresh})
+    string(APPEND faults "${name} does not match the sources (above: what lupdate would change).\n")
+  endif()
+  foreach(mark unfinished vanished obsolete)
+    string(FIND "${committed_text}" "type=\"${mark}\"" at)
+    if(at GREATER -1)
+      string(APPEND faults "${name} holds a text marked ${mark}.\n")
+    endif()
+  endforeach()
+endforeach()
+if(faults)
+  message(FATAL_ERROR "${faults}Bring the translations up to date with "
+                      "`cmake --build <build> --target update_translations`, then translate every text it "
+                      "marks unfinished (Qt Linguist, or by hand) and remove the type attribute.")
+endif()
