@@ -143,9 +143,9 @@ void TForwardingRows::UpdateRulRows()
 
 void TForwardingRows::Retranslate()
 {
-    for (QWidget* first : m_RulFirst) {
-        for (QWidget* control = first; control; control = m_State.BindingOf(control)->Next) {
-            const TBinding* binding = m_State.BindingOf(control);
+    for (const auto& rowControls : m_RowControls) {
+        for (QWidget* control : rowControls) {
+            const TBinding* binding = m_Binding.BindingOf(control);
             if (binding->Arg.isEmpty())
                 continue;
             control->setAccessibleName(AccessibleName(*control, binding->Arg));

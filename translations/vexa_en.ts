@@ -51,6 +51,10 @@
         <source>~Ignorieren</source>
         <translation>~Ignore</translation>
     </message>
+    <message>
+        <source>~Anschluss wählen...</source>
+        <translation>~Choose port...</translation>
+    </message>
 </context>
 <context>
     <name>Rahmen</name>
@@ -175,36 +179,12 @@
         <translation>Dial permission of the system</translation>
     </message>
     <message>
-        <source>vollamt</source>
-        <translation>outgoing</translation>
-    </message>
-    <message>
-        <source>national</source>
-        <translation>national</translation>
-    </message>
-    <message>
-        <source>international</source>
-        <translation>international</translation>
-    </message>
-    <message>
         <source>&amp;Kennung:</source>
         <translation>&amp;Variant:</translation>
     </message>
     <message>
         <source>nationale ISDN-Norm</source>
         <translation>national ISDN variant</translation>
-    </message>
-    <message>
-        <source>ETSI</source>
-        <translation>ETSI</translation>
-    </message>
-    <message>
-        <source>Belgien</source>
-        <translation>Belgium</translation>
-    </message>
-    <message>
-        <source>Italien</source>
-        <translation>Italy</translation>
     </message>
     <message>
         <source>Gebühren</source>
@@ -249,10 +229,6 @@
     <message>
         <source>Wählberechtigung von Port 1</source>
         <translation>Dial permission of port 1</translation>
-    </message>
-    <message>
-        <source>halbamt</source>
-        <translation>incoming</translation>
     </message>
     <message>
         <source>Sa&amp;mmelruf</source>
@@ -351,26 +327,6 @@
         <translation>Language of the LCD</translation>
     </message>
     <message>
-        <source>französisch</source>
-        <translation>French</translation>
-    </message>
-    <message>
-        <source>italienisch</source>
-        <translation>Italian</translation>
-    </message>
-    <message>
-        <source>flämisch</source>
-        <translation>Flemish</translation>
-    </message>
-    <message>
-        <source>dänisch</source>
-        <translation>Danish</translation>
-    </message>
-    <message>
-        <source>norwegisch</source>
-        <translation>Norwegian</translation>
-    </message>
-    <message>
         <source>R&amp;UL</source>
         <translation>For&amp;warding</translation>
     </message>
@@ -453,6 +409,14 @@
     <message>
         <source>alle Einstellungen löschen</source>
         <translation>erase all settings</translation>
+    </message>
+    <message>
+        <source>A&amp;nschluss...</source>
+        <translation>P&amp;ort...</translation>
+    </message>
+    <message>
+        <source>Einen anderen seriellen Anschluss wählen</source>
+        <translation>Choose another serial port</translation>
     </message>
 </context>
 <context>
@@ -593,6 +557,261 @@
     </message>
 </context>
 <context>
+    <name>TSetting</name>
+    <message>
+        <source>-</source>
+        <translation>-</translation>
+    </message>
+    <message>
+        <source>halbamt</source>
+        <translation>incoming</translation>
+    </message>
+    <message>
+        <source>vollamt</source>
+        <translation>outgoing</translation>
+    </message>
+    <message>
+        <source>national</source>
+        <translation>national</translation>
+    </message>
+    <message>
+        <source>international</source>
+        <translation>international</translation>
+    </message>
+    <message>
+        <source>deutsch</source>
+        <translation>German</translation>
+    </message>
+    <message>
+        <source>englisch</source>
+        <translation>English</translation>
+    </message>
+    <message>
+        <source>französisch</source>
+        <translation>French</translation>
+    </message>
+    <message>
+        <source>italienisch</source>
+        <translation>Italian</translation>
+    </message>
+    <message>
+        <source>flämisch</source>
+        <translation>Flemish</translation>
+    </message>
+    <message>
+        <source>dänisch</source>
+        <translation>Danish</translation>
+    </message>
+    <message>
+        <source>norwegisch</source>
+        <translation>Norwegian</translation>
+    </message>
+    <message>
+        <source>ETSI</source>
+        <translation>ETSI</translation>
+    </message>
+    <message>
+        <source>Belgien</source>
+        <translation>Belgium</translation>
+    </message>
+    <message>
+        <source>Italien</source>
+        <translation>Italy</translation>
+    </message>
+    <message>
+        <source>Anlage: Sammelruf</source>
+        <translation>System: Group call</translation>
+    </message>
+    <message>
+        <source>Port1: Rufnummer</source>
+        <translation>Port1: Number</translation>
+    </message>
+    <message>
+        <source>Port2: Rufnummer</source>
+        <translation>Port2: Number</translation>
+    </message>
+    <message>
+        <source>Port3: Rufnummer</source>
+        <translation>Port3: Number</translation>
+    </message>
+    <message>
+        <source>PC: Rufnummer</source>
+        <translation>PC: Number</translation>
+    </message>
+    <message>
+        <source>Anlage: Rufnummer</source>
+        <translation>System: Number</translation>
+    </message>
+    <message>
+        <source>Port1: Berechtigung</source>
+        <translation>Port1: Permission</translation>
+    </message>
+    <message>
+        <source>Port2: Berechtigung</source>
+        <translation>Port2: Permission</translation>
+    </message>
+    <message>
+        <source>Port3: Berechtigung</source>
+        <translation>Port3: Permission</translation>
+    </message>
+    <message>
+        <source>PC: Berechtigung</source>
+        <translation>PC: Permission</translation>
+    </message>
+    <message>
+        <source>Anlage: Berechtigung</source>
+        <translation>System: Permission</translation>
+    </message>
+    <message>
+        <source>Port1: Faktor</source>
+        <translation>Port1: Factor</translation>
+    </message>
+    <message>
+        <source>Port2: Faktor</source>
+        <translation>Port2: Factor</translation>
+    </message>
+    <message>
+        <source>Port3: Faktor</source>
+        <translation>Port3: Factor</translation>
+    </message>
+    <message>
+        <source>PC: Faktor</source>
+        <translation>PC: Factor</translation>
+    </message>
+    <message>
+        <source>Anlage: Faktor</source>
+        <translation>System: Factor</translation>
+    </message>
+    <message>
+        <source>Port1: Summe</source>
+        <translation>Port1: Total</translation>
+    </message>
+    <message>
+        <source>Port2: Summe</source>
+        <translation>Port2: Total</translation>
+    </message>
+    <message>
+        <source>Port3: Summe</source>
+        <translation>Port3: Total</translation>
+    </message>
+    <message>
+        <source>PC: Summe</source>
+        <translation>PC: Total</translation>
+    </message>
+    <message>
+        <source>Anlage: Summe</source>
+        <translation>System: Total</translation>
+    </message>
+    <message>
+        <source>Port1: Sammelruf</source>
+        <translation>Port1: Group call</translation>
+    </message>
+    <message>
+        <source>Port2: Sammelruf</source>
+        <translation>Port2: Group call</translation>
+    </message>
+    <message>
+        <source>Port3: Sammelruf</source>
+        <translation>Port3: Group call</translation>
+    </message>
+    <message>
+        <source>PC: Sammelruf</source>
+        <translation>PC: Group call</translation>
+    </message>
+    <message>
+        <source>Port1: Wählton</source>
+        <translation>Port1: Dial tone</translation>
+    </message>
+    <message>
+        <source>Port2: Wählton</source>
+        <translation>Port2: Dial tone</translation>
+    </message>
+    <message>
+        <source>Port3: Wählton</source>
+        <translation>Port3: Dial tone</translation>
+    </message>
+    <message>
+        <source>Port1: Anklopfen</source>
+        <translation>Port1: Call waiting</translation>
+    </message>
+    <message>
+        <source>Port2: Anklopfen</source>
+        <translation>Port2: Call waiting</translation>
+    </message>
+    <message>
+        <source>Port3: Anklopfen</source>
+        <translation>Port3: Call waiting</translation>
+    </message>
+    <message>
+        <source>LCD: Rufumleitungen</source>
+        <translation>LCD: Call forwarding</translation>
+    </message>
+    <message>
+        <source>LCD: alle MSNs</source>
+        <translation>LCD: All MSNs</translation>
+    </message>
+    <message>
+        <source>LCD: Anrufliste</source>
+        <translation>LCD: Call list</translation>
+    </message>
+    <message>
+        <source>LCD: Gebührensumme</source>
+        <translation>LCD: Charge total</translation>
+    </message>
+    <message>
+        <source>LCD: B-Kanal-Belegung</source>
+        <translation>LCD: B channel in use</translation>
+    </message>
+    <message>
+        <source>LCD: Anrufdarstellung</source>
+        <translation>LCD: Call view</translation>
+    </message>
+    <message>
+        <source>LCD: B-Kanal + lfd. Gebühren</source>
+        <translation>LCD: B channel + running charges</translation>
+    </message>
+    <message>
+        <source>LCD: Sprache</source>
+        <translation>LCD: Language</translation>
+    </message>
+    <message>
+        <source>Anlage: Kennung</source>
+        <translation>System: Variant</translation>
+    </message>
+    <message>
+        <source>Anlage: Vorwahl</source>
+        <translation>System: Area code</translation>
+    </message>
+    <message>
+        <source>Anlage: Code</source>
+        <translation>System: Code</translation>
+    </message>
+    <message>
+        <source>RUL: Umleitung im Amt, Ziel</source>
+        <translation>Forwarding: by the exchange, target</translation>
+    </message>
+    <message>
+        <source>RUL: Umleitung im Amt</source>
+        <translation>Forwarding: by the exchange</translation>
+    </message>
+    <message>
+        <source>RUL: Umleitung lokal, Ziel</source>
+        <translation>Forwarding: local, target</translation>
+    </message>
+    <message>
+        <source>RUL: Umleitung lokal</source>
+        <translation>Forwarding: local</translation>
+    </message>
+    <message>
+        <source>RUL: RNU</source>
+        <translation>Forwarding: CLIR</translation>
+    </message>
+    <message>
+        <source>RUL: alle aus</source>
+        <translation>Forwarding: all off</translation>
+    </message>
+</context>
+<context>
     <name>startup</name>
     <message>
         <source>Aufruf:  Vexa [-D] [-R] [COMn]</source>
@@ -650,6 +869,77 @@
     </message>
 </context>
 <context>
+    <name>vexa::TPortDialog</name>
+    <message>
+        <source>nicht vorhanden</source>
+        <translation>not present</translation>
+    </message>
+    <message>
+        <source>kein serieller Anschluss</source>
+        <translation>not a serial port</translation>
+    </message>
+    <message>
+        <source>keine Berechtigung: %1, dann neu anmelden</source>
+        <translation>no permission: %1, then log in again</translation>
+    </message>
+    <message>
+        <source>belegt von einem anderen Programm</source>
+        <translation>in use by another program</translation>
+    </message>
+    <message>
+        <source>von diesem Fenster geöffnet</source>
+        <translation>opened by this window</translation>
+    </message>
+    <message>
+        <source>belegt von PID %1</source>
+        <translation>in use by PID %1</translation>
+    </message>
+    <message>
+        <source>belegt von %1 (PID %2)</source>
+        <translation>in use by %1 (PID %2)</translation>
+    </message>
+    <message>
+        <source>Seriennummer %1</source>
+        <translation>serial number %1</translation>
+    </message>
+    <message>
+        <source>Anschluss wählen</source>
+        <translation>Choose port</translation>
+    </message>
+    <message>
+        <source>&amp;Gefundene serielle Anschlüsse:</source>
+        <translation>Serial ports &amp;found:</translation>
+    </message>
+    <message>
+        <source>&amp;Anschluss (Gerätepfad oder rfc2217://Rechner:Port):</source>
+        <translation>&amp;Port (device path or rfc2217://host:port):</translation>
+    </message>
+    <message>
+        <source>&amp;Verbinden</source>
+        <translation>&amp;Connect</translation>
+    </message>
+    <message>
+        <source>&amp;Erneut suchen</source>
+        <translation>&amp;Search again</translation>
+    </message>
+    <message>
+        <source>Abbruch</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Kein serieller Anschluss gefunden. Die üblichen Ursachen:
+• Der Adapter ist nicht eingesteckt: einstecken, dann „Erneut suchen“.
+• Keine Berechtigung: Sie sind nicht in der Gruppe „%1“ des Geräts. Abhilfe im Terminal:
+    %2
+  dann ab- und wieder anmelden.</source>
+        <translation>No serial port found. The usual causes:
+• The adapter is not plugged in: plug it in, then “Search again”.
+• No permission: you are not in the device’s group “%1”. In a terminal:
+    %2
+  then log out and in again.</translation>
+    </message>
+</context>
+<context>
     <name>vexa::TRahmen</name>
     <message>
         <source>QuorVan antwortet nicht
@@ -686,6 +976,14 @@
     <message>
         <source>leuchtet rot</source>
         <translation>lit red</translation>
+    </message>
+    <message>
+        <source>Lese Einstellungen: %1 von %2</source>
+        <translation>Reading settings: %1 of %2</translation>
+    </message>
+    <message>
+        <source>suche %1 bit/s</source>
+        <translation>searching at %1 bit/s</translation>
     </message>
 </context>
 </TS>
