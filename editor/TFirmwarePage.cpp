@@ -136,14 +136,11 @@ void TFirmwarePage::WMRequestDone(const TRequest& request)
         return;
     }
     // Behind the worker's own progress messages still waiting: the page ends idle.
-    TLinkMessage idle;
-    idle.Msg = WM_FIRMPROGRESS;
-    idle.Mp1 = FirmIdle;
-    m_PostToWindow(std::move(idle));
+    m_PostToWindow(TFirmProgressMsg{FirmIdle, 0});
     SetButtonsEnabled(true);
 }
 
-void TFirmwarePage::WMFirmProgress(intptr_t phase, intptr_t position)
+void TFirmwarePage::WMFirmProgress(TFirmPhase phase, int position)
 {
     switch (phase) {
     case FirmIdle:
@@ -161,22 +158,22 @@ void TFirmwarePage::WMFirmProgress(intptr_t phase, intptr_t position)
         break;
     }
     if (m_Controls.Bar.value() != position)
-        m_Controls.Bar.setValue(static_cast<int>(position));
+        m_Controls.Bar.setValue(position);
 }
 
-void TFirmwarePage::WMFirmResult(intptr_t result, intptr_t detail)
+void TFirmwarePage::WMFirmResult(const TUploadOutcome& outcome)
 {
     QString text;
-    switch (result) {
+    switch (outcome.Result) {
     case UploadFileFault:
         // The file passed its check when it was chosen, and changed before the worker read it.
-        text = FaultText(static_cast<TImageFault>(detail), m_LastFile);
+        text = FaultText(*outcome.Fault, m_LastFile);
         break;
     case UploadDeclined:
         text = UploadDeclinedText;
         break;
     case UploadBroken:
-        text = UploadBrokenText.arg(detail);
+        text = UploadBrokenText.arg(outcome.Blocks);
         break;
     case UploadEotUnanswered:
         text = EotUnansweredText;

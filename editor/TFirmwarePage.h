@@ -2,6 +2,7 @@
 // The page "Firmware": the update and the factory reset with their questions, the re-read of every
 // setting that follows them, the worker's progress, and its wish for an image file at start-up.
 #include "editor/TAnswerOwner.h"
+#include "link/LinkMessages.h"
 
 #include <QString>
 #include <cstdint>
@@ -16,8 +17,6 @@ class QTabWidget;
 class QWidget;
 class TControlBinding;
 class TForwardingRows;
-struct TLinkMessage;
-struct TRequest;
 struct TWindowState;
 
 // What the page's parts of the form are.
@@ -43,10 +42,10 @@ public:
     }
 
     void Button_FirmOnClick(QObject* sender);
-    void WMFirmProgress(intptr_t phase, intptr_t position);
+    void WMFirmProgress(TFirmPhase phase, int position);
     void WMFirmFile();
     // How an upload ended: anything but done is shown in an error box with its reason.
-    void WMFirmResult(intptr_t result, intptr_t detail);
+    void WMFirmResult(const TUploadOutcome& outcome);
 
     // The control is one of the page's two buttons, whose answers WMRequestDone takes.
     bool Owns(const QObject* control) const override;

@@ -3,6 +3,7 @@
 // form, the link and the dispatch of the link's messages; the pages' logic lives in small parts.
 #include "editor/TFormHandlers.h"
 #include "editor/TWindowState.h"
+#include "link/LinkMessages.h"
 
 #include <QDialog>
 #include <array>
@@ -19,12 +20,9 @@ class TFocusKeeper;
 class TForwardingRows;
 class TFormHandlers;
 class TLcdReread;
-class TMessageSink;
 class TSetupPage;
 class TStatusNote;
 class TVexaComm;
-struct TLinkMessage;
-struct TRequest;
 
 namespace Ui {
 class Rahmen;
@@ -79,8 +77,8 @@ private:
     void CommitEdits();
     void HandleLinkMessage(TLinkMessage& message);
     void WMRequestDone(const TRequest& request);
-    void WMLinkError(intptr_t kind, const QObject* control);
-    void WMLamp(intptr_t state);
+    void WMLinkError(TLinkError error, const QObject* control);
+    void WMLamp(TLampState state);
 
     std::unique_ptr<Ui::Rahmen> m_Ui;
     QTimer* m_Timer_LCD;

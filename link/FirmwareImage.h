@@ -5,8 +5,8 @@
 #include <string>
 #include <variant>
 
-// Why an image file cannot be sent. Also the second parameter of WM_FIRMRESULT for UploadFileFault.
-enum TImageFault : intptr_t
+// Why an image file cannot be sent.
+enum TImageFault
 {
     ImageMissing = 1, // no such file
     ImageNotAFile,    // a directory, a FIFO, a device ...
