@@ -9,6 +9,7 @@
 #include "link/FirmwareImage.h"
 #include "link/FirmwareTransfer.h"
 #include "link/LineFormat.h"
+#include "link/MakePort.h"
 #include "link/ParamTable.h"
 #include "link/RequestText.h"
 #include "link/XmodemFrame.h"
