@@ -2,6 +2,8 @@
 
 #include <QTextStream>
 
+namespace vexa {
+
 TBenchRow Unmeasured(const QString& what, const QString& why)
 {
     TBenchRow row;
@@ -22,3 +24,5 @@ void PrintTable(const std::vector<TBenchRow>& rows)
                 << QString::number(row.Ratio, 'f', 3) << " | " << (row.Met ? "yes" : "NO") << " |\n";
     }
 }
+
+} // namespace vexa

@@ -3,6 +3,8 @@
 #include <QString>
 #include <vector>
 
+namespace vexa {
+
 struct TBenchRow
 {
     QString What;
@@ -17,3 +19,5 @@ struct TBenchRow
 TBenchRow Unmeasured(const QString& what, const QString& why);
 
 void PrintTable(const std::vector<TBenchRow>& rows);
+
+} // namespace vexa

@@ -6,6 +6,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+namespace vexa {
+
 namespace {
 
 constexpr double SecondGetLimitSeconds = 1.0;
@@ -82,3 +84,5 @@ std::vector<TBenchRow> CtlBench(const TBenchOptions&)
     restoreRow.Met = restore <= NoOpRestoreLimitSeconds;
     return {searchRow, rememberedRow, restoreRow};
 }
+
+} // namespace vexa

@@ -7,4 +7,8 @@
 
 #include <vector>
 
+namespace vexa {
+
 std::vector<TBenchRow> CtlBench(const TBenchOptions& options);
+
+} // namespace vexa

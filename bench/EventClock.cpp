@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace vexa {
+
 namespace {
 constexpr std::chrono::milliseconds ProbeInterval(10);
 }
@@ -77,3 +79,5 @@ void TLatenessProbe::Arm()
     m_Due = std::chrono::steady_clock::now() + ProbeInterval;
     m_TimerId = startTimer(ProbeInterval, Qt::PreciseTimer);
 }
+
+} // namespace vexa

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace vexa {
+
 class TEventClock : public QObject
 {
 public:
@@ -50,3 +52,5 @@ private:
     std::chrono::steady_clock::time_point m_Due{};
     std::vector<double> m_LatenessMs;
 };
+
+} // namespace vexa

@@ -16,6 +16,8 @@
 #include <optional>
 #include <termios.h>
 
+namespace vexa {
+
 namespace {
 
 using Seconds = std::chrono::duration<double>;
@@ -249,3 +251,5 @@ std::vector<TBenchRow> FirmwareBench(const TBenchOptions& options)
     rows.push_back(RemoteRow(options, dir));
     return rows;
 }
+
+} // namespace vexa

@@ -6,4 +6,8 @@
 
 #include <vector>
 
+namespace vexa {
+
 std::vector<TBenchRow> FirmwareBench(const TBenchOptions& options);
+
+} // namespace vexa

@@ -8,6 +8,8 @@
 #include <memory>
 #include <unistd.h>
 
+namespace vexa {
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -99,3 +101,5 @@ std::vector<TBenchRow> ProcessBench(const TBenchOptions& options, int commandsAt
     rows.push_back(memory);
     return rows;
 }
+
+} // namespace vexa

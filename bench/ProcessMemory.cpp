@@ -2,6 +2,8 @@
 
 #include <QFile>
 
+namespace vexa {
+
 namespace {
 
 double StatusMiB(const QString& pid, const QByteArray& field)
@@ -34,3 +36,5 @@ void ResetOwnPeak()
     if (refs.open(QIODevice::WriteOnly))
         refs.write("5");
 }
+
+} // namespace vexa

@@ -7,6 +7,8 @@
 
 #include <QPushButton>
 
+namespace vexa {
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -176,3 +178,5 @@ std::vector<TBenchRow> ResponsivenessBench(const TBenchOptions& options, int com
                        : Unmeasured(silenceWhat, QStringLiteral("failed: no silence, or answers missing")));
     return rows;
 }
+
+} // namespace vexa

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+namespace vexa {
+
 struct TBenchOptions
 {
     bool Smoke = false; // a short run that only shows every benchmark still works; its figures mean nothing
@@ -20,3 +22,5 @@ std::vector<TBenchRow> RemoteStartupBench(const TBenchOptions& options);
 // The window thread's event-loop delay while the worker serves a burst of requests, then while it
 // waits out a silence of the device.
 std::vector<TBenchRow> ResponsivenessBench(const TBenchOptions& options, int commandsAtFilled);
+
+} // namespace vexa

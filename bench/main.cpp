@@ -10,6 +10,12 @@
 #include <QApplication>
 #include <QTextStream>
 
+namespace vexa {
+
+} // namespace vexa
+
+using namespace vexa;
+
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

@@ -11,6 +11,8 @@
 #include "ctl/ValueRules.h"
 #include "link/FileAccess.h"
 
+namespace vexa {
+
 namespace {
 
 const QString FormatName = QStringLiteral("vexactl backup");
@@ -216,3 +218,5 @@ std::optional<TBackup> ReadBackupFile(const QString& path, QString& error)
         return std::nullopt;
     return TBackup{root.value("created").toString(), root.value("device").toObject(), std::move(*values)};
 }
+
+} // namespace vexa

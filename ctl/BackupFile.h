@@ -16,6 +16,8 @@
 
 #include "ctl/CtlKeys.h"
 
+namespace vexa {
+
 inline constexpr int BackupVersion = 1;
 
 struct TBackup
@@ -39,3 +41,5 @@ bool WriteBackupFile(const QString& path, const QByteArray& bytes, bool secret, 
 // Nothing, with a message naming the file and the place, for a file that cannot be read, is damaged,
 // truncated, foreign or of a newer version, or holds a key or value that cannot be restored.
 std::optional<TBackup> ReadBackupFile(const QString& path, QString& error);
+
+} // namespace vexa

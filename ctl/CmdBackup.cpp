@@ -17,6 +17,8 @@
 #include "ctl/SafetyBackups.h"
 #include "link/Cp850.h"
 
+namespace vexa {
+
 namespace {
 
 const QString WithCodeWord = QStringLiteral("--with-code-word");
@@ -264,3 +266,5 @@ int RunRestore(TCtlContext& context, QStringList args)
         return ExitRefused;
     return exitCode && any({TOutcome::WouldChange, TOutcome::WouldBeRefused}) ? ExitDifferences : ExitDone;
 }
+
+} // namespace vexa

@@ -7,6 +7,8 @@
 #include "ctl/CtlContext.h"
 #include "ctl/SafetyBackups.h"
 
+namespace vexa {
+
 int RunBackups(TCtlContext& context, QStringList args)
 {
     const QString stray = EndOptions(args);
@@ -40,3 +42,5 @@ int RunBackups(TCtlContext& context, QStringList args)
     context.Out().Document(array);
     return ExitDone;
 }
+
+} // namespace vexa

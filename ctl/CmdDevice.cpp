@@ -16,6 +16,8 @@
 #include "link/ParamTable.h"
 #include "link/XmodemFrame.h"
 
+namespace vexa {
+
 namespace {
 
 const QString Yes = QStringLiteral("--yes");
@@ -255,3 +257,5 @@ int RunUpdate(TCtlContext& context, QStringList args)
                                        {"firmware_now", now}});
     return ExitDone;
 }
+
+} // namespace vexa

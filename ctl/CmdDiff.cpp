@@ -14,6 +14,8 @@
 #include "ctl/KeyReport.h"
 #include "ctl/SafetyBackups.h"
 
+namespace vexa {
+
 namespace {
 
 using TValues = QList<std::pair<TKey, QString>>;
@@ -161,3 +163,5 @@ int RunDiff(TCtlContext& context, QStringList args)
         return ExitRefused;
     return rows.isEmpty() ? ExitDone : ExitDifferent;
 }
+
+} // namespace vexa

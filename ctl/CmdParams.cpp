@@ -14,6 +14,8 @@
 #include "link/Cp850.h"
 #include "link/LineFormat.h"
 
+namespace vexa {
+
 namespace {
 
 // The code word is 4 digits; a longer first line is refused as a wrong code word anyway.
@@ -369,3 +371,5 @@ int RunKeys(TCtlContext& context, QStringList args)
     context.Out().Document(array);
     return ExitDone;
 }
+
+} // namespace vexa

@@ -3,6 +3,8 @@
 // returns the exit code.
 #include <QStringList>
 
+namespace vexa {
+
 class TCtlContext;
 
 int RunPorts(TCtlContext& context, QStringList args);
@@ -17,3 +19,5 @@ int RunUpdate(TCtlContext& context, QStringList args);
 int RunKeys(TCtlContext& context, QStringList args);
 int RunDiff(TCtlContext& context, QStringList args);
 int RunBackups(TCtlContext& context, QStringList args);
+
+} // namespace vexa

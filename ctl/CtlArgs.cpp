@@ -1,5 +1,7 @@
 #include "ctl/CtlArgs.h"
 
+namespace vexa {
+
 namespace {
 
 const QString OptionsEnd = QStringLiteral("--");
@@ -59,3 +61,5 @@ QString EndOptions(QStringList& args)
         args.removeAt(count);
     return {};
 }
+
+} // namespace vexa

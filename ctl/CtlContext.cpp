@@ -13,6 +13,8 @@
 #include "link/FileAccess.h"
 #include "link/VexaComm.h"
 
+namespace vexa {
+
 namespace {
 
 // How often a port in use is tried again while --wait lasts.
@@ -29,7 +31,7 @@ std::unique_ptr<TCtlLink> TCtlContext::OpenPort(int& exitCode)
     const bool trace = m_Options.Trace && TraceWritable();
     QString cacheProblem;
     const uint32_t firstRate =
-        m_Options.Rate != 0 ? m_Options.Rate : ::RememberedRate(m_Options.Device, cacheProblem);
+        m_Options.Rate != 0 ? m_Options.Rate : vexa::RememberedRate(m_Options.Device, cacheProblem);
     if (!cacheProblem.isEmpty())
         m_Output.Error(cacheProblem + QStringLiteral("; the rate is searched"));
     const auto deadline = std::chrono::steady_clock::now() + m_Options.Wait;
@@ -171,7 +173,7 @@ int TCtlContext::StoppedBySignal(const QString& howFar)
 void TCtlContext::RememberRate(const TCtlLink& link) const
 {
     QString error;
-    if (!::RememberRate(m_Options.Device, link.Rate(), error))
+    if (!vexa::RememberRate(m_Options.Device, link.Rate(), error))
         m_Output.Error(error + QStringLiteral("; the next command searches the rate again"));
 }
 
@@ -179,3 +181,5 @@ void TCtlContext::AwaitSettling() const
 {
     std::this_thread::sleep_for(m_Options.Timing.DisplaySettle);
 }
+
+} // namespace vexa

@@ -9,6 +9,8 @@
 #include "ctl/CtlOutput.h"
 #include "link/LinkTiming.h"
 
+namespace vexa {
+
 class TCtlLink;
 
 // The documented exit codes.
@@ -91,3 +93,5 @@ private:
     const TCtlLink* m_Link = nullptr; // the one Connect opened, while the command holds it
     QString m_Command;
 };
+
+} // namespace vexa

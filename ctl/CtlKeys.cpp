@@ -7,6 +7,8 @@
 #include "link/DeviceSettings.h"
 #include "link/ParamTable.h"
 
+namespace vexa {
+
 namespace {
 
 using enum TSettingKind;
@@ -137,3 +139,5 @@ QString ValuesTaken(const TKey& key)
     }
     return {};
 }
+
+} // namespace vexa

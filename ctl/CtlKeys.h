@@ -10,6 +10,8 @@
 
 #include "link/DeviceSettings.h"
 
+namespace vexa {
+
 // A setting of the device: its table entry and its argument (the own number of a forwarding key, in
 // code page 850; empty for every other key).
 struct TKey
@@ -44,3 +46,5 @@ QString ValuesTaken(const TKey& key);
 
 // Whether a value of this kind belongs in a backup of the configuration.
 bool IsConfiguration(TSettingKind kind);
+
+} // namespace vexa

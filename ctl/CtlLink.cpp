@@ -6,6 +6,8 @@
 #include "link/VexaComm.h"
 #include "startup/PortName.h"
 
+namespace vexa {
+
 std::unique_ptr<TCtlLink> TCtlLink::Open(const QString& portName, bool trace, const TLinkTiming& timing,
                                          uint32_t firstRate, bool firstRateOnly, QString* problem)
 {
@@ -185,3 +187,5 @@ void TCtlLink::LinkError(TLinkError error)
     m_Link->Continue();
     m_State = TState::Silent;
 }
+
+} // namespace vexa

@@ -15,6 +15,8 @@
 #include "link/LinkMessages.h"
 #include "link/LinkTiming.h"
 
+namespace vexa {
+
 class TVexaComm;
 
 class TCtlLink : private TMessageSink
@@ -104,3 +106,5 @@ private:
     // Last: destroyed first, so its worker is stopped while the message queue it posts to still exists.
     std::unique_ptr<TVexaComm> m_Link;
 };
+
+} // namespace vexa

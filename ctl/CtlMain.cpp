@@ -10,6 +10,8 @@
 #include "link/TraceFile.h"
 #include "startup/VexaVersion.h"
 
+namespace vexa {
+
 namespace {
 
 // How update, factory-reset and restore take their safety backup.
@@ -290,3 +292,5 @@ int RunCtl(QStringList args, const TCtlDefaults& defaults, QTextStream& out, QTe
         exitCode == ExitDifferences || (command && command->Run == RunDiff && exitCode == ExitDifferent);
     return exitCode == ExitDone || verdict ? ExitBadFile : exitCode;
 }
+
+} // namespace vexa

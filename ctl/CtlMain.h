@@ -5,6 +5,8 @@
 
 #include "ctl/CtlContext.h"
 
+namespace vexa {
+
 // The device used when --device is not given, and where it comes from.
 struct TCtlDefaults
 {
@@ -27,3 +29,5 @@ TCtlDefaults DefaultDevice(const QString& settingsFile, const QString& settingsP
 
 int RunCtl(QStringList args, const TCtlDefaults& defaults, QTextStream& out, QTextStream& err,
            bool progressBar, const TCtlTiming& timing = {});
+
+} // namespace vexa

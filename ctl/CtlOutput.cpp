@@ -5,6 +5,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+namespace vexa {
+
 namespace {
 
 constexpr int BarWidth = 40;
@@ -110,3 +112,5 @@ void TCtlOutput::Progress(const QString& phase, int percent)
     }
     m_Err.flush();
 }
+
+} // namespace vexa

@@ -6,6 +6,8 @@
 #include <QTextStream>
 #include <optional>
 
+namespace vexa {
+
 class TCtlOutput
 {
 public:
@@ -45,3 +47,5 @@ private:
     QString m_Phase;
     int m_Shown = -1;
 };
+
+} // namespace vexa

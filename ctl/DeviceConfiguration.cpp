@@ -6,6 +6,8 @@
 #include "ctl/KeyAccess.h"
 #include "link/Cp850.h"
 
+namespace vexa {
+
 namespace {
 
 bool Keep(TReadConfiguration& read, const TKey& key, const TKeyValue& value)
@@ -51,3 +53,5 @@ TReadConfiguration ReadConfiguration(TCtlContext& context, TCtlLink& link, bool 
     context.Out().TerminalProgress(phase, 100);
     return read;
 }
+
+} // namespace vexa

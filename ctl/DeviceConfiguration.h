@@ -7,6 +7,8 @@
 
 #include "ctl/CtlKeys.h"
 
+namespace vexa {
+
 class TCtlContext;
 class TCtlLink;
 
@@ -22,3 +24,5 @@ struct TReadConfiguration
 // when asked for. Progress on a terminal under the name phase.
 TReadConfiguration ReadConfiguration(TCtlContext& context, TCtlLink& link, bool withCodeWord,
                                      const QString& phase);
+
+} // namespace vexa

@@ -7,6 +7,8 @@
 #include "ctl/CtlLink.h"
 #include "ctl/KeyAccess.h"
 
+namespace vexa {
+
 namespace {
 
 const QString OwnNumbersName = QStringLiteral("own_numbers");
@@ -79,3 +81,5 @@ QJsonObject TDeviceIdentity::Recorded(QJsonObject device) const
     device.insert(OwnNumbersName, QJsonArray::fromStringList(OwnNumbers));
     return device;
 }
+
+} // namespace vexa

@@ -11,6 +11,8 @@
 
 #include "ctl/CtlKeys.h"
 
+namespace vexa {
+
 class TCtlLink;
 struct TBackup;
 
@@ -39,3 +41,5 @@ struct TDeviceIdentity
     // The device object of a backup with the own numbers added.
     QJsonObject Recorded(QJsonObject device) const;
 };
+
+} // namespace vexa

@@ -2,6 +2,8 @@
 
 #include "link/Cp850.h"
 
+namespace vexa {
+
 namespace {
 
 std::set<std::string> Numbers(const std::map<const TSettingEntry*, std::string>& holders)
@@ -37,3 +39,5 @@ TForwardingForecast::TFate TForwardingForecast::Fate(const std::string& msn) con
         return TFate::Gone;
     return m_Kept.contains(msn) ? TFate::Kept : TFate::Fresh;
 }
+
+} // namespace vexa

@@ -12,6 +12,8 @@
 
 #include "ctl/CtlKeys.h"
 
+namespace vexa {
+
 class TForwardingForecast
 {
 public:
@@ -32,3 +34,5 @@ private:
     std::set<std::string> m_Kept;
     std::set<std::string> m_Final;
 };
+
+} // namespace vexa

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <ctime>
 
+namespace vexa {
+
 namespace {
 
 constexpr std::array<int, 3> Signals = {SIGINT, SIGTERM, SIGHUP};
@@ -73,3 +75,5 @@ bool TInterruptGuard::Interrupted()
 {
     return Caught;
 }
+
+} // namespace vexa

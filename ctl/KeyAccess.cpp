@@ -9,6 +9,8 @@
 #include "link/ParamTable.h"
 #include "link/RequestText.h"
 
+namespace vexa {
+
 namespace {
 
 bool IsOnOff(TSettingKind kind)
@@ -115,3 +117,5 @@ QString Shown(const TKey& key, const QString& value, bool clearCodeWord)
         return value;
     return QStringLiteral("****");
 }
+
+} // namespace vexa

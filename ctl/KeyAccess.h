@@ -5,6 +5,8 @@
 
 #include "ctl/CtlKeys.h"
 
+namespace vexa {
+
 class TCtlLink;
 
 enum class TKeyStatus
@@ -33,3 +35,5 @@ TKeyValue WriteKey(TCtlLink& link, const TKey& key, const QString& value);
 
 // A value as shown or stored: the code word masked unless the user asked for it in the clear.
 QString Shown(const TKey& key, const QString& value, bool clearCodeWord);
+
+} // namespace vexa

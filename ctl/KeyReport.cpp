@@ -6,6 +6,8 @@
 #include "ctl/CtlContext.h"
 #include "ctl/KeyAccess.h"
 
+namespace vexa {
+
 namespace {
 
 constexpr int KeyColumn = -34;     // left-aligned
@@ -144,3 +146,5 @@ QString Summary(const QList<TKeyRow>& rows)
     }
     return parts.join(QStringLiteral(", "));
 }
+
+} // namespace vexa

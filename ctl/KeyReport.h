@@ -9,6 +9,8 @@
 
 #include "ctl/CtlKeys.h"
 
+namespace vexa {
+
 class TCtlOutput;
 
 // What became of a key: read or written (Ok, Refused), restored (Changed, Unchanged) or foreseen by a
@@ -56,3 +58,5 @@ void PrintRows(TCtlOutput& out, const QList<TKeyRow>& rows, bool clearCodeWord);
 QJsonArray RowsJson(const QList<TKeyRow>& rows, bool clearCodeWord);
 // How many rows have each outcome: "3 changed, 2 unchanged".
 QString Summary(const QList<TKeyRow>& rows);
+
+} // namespace vexa

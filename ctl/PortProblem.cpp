@@ -10,6 +10,8 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+namespace vexa {
+
 namespace {
 
 using enum TPortProblem::TKind;
@@ -119,3 +121,5 @@ TPortProblem PermissionProblem(unsigned mode, const QString& group)
                 .arg(SerialGroup);
     return {NoPermission, message};
 }
+
+} // namespace vexa

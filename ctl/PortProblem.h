@@ -3,6 +3,8 @@
 #include <QString>
 #include <optional>
 
+namespace vexa {
+
 struct TPortProblem
 {
     enum class TKind
@@ -25,3 +27,5 @@ TPortProblem PermissionProblem(unsigned mode, const QString& group);
 
 // The process holding the port's lock, from the kernel's lock list; nothing when none is listed.
 std::optional<qint64> LockHolder(const QString& path);
+
+} // namespace vexa

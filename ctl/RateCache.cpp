@@ -15,6 +15,8 @@
 #include "link/FileAccess.h"
 #include "link/ParamTable.h"
 
+namespace vexa {
+
 namespace {
 
 // A few dozen ports fit many times over; anything larger is not the cache.
@@ -108,3 +110,5 @@ bool RememberRate(const QString& device, uint32_t rate, QString& error)
     }
     return true;
 }
+
+} // namespace vexa

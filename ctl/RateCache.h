@@ -5,6 +5,8 @@
 #include <QtGlobal>
 #include <cstdint>
 
+namespace vexa {
+
 // Whether the rate is one of the device's line rates.
 bool IsLineRate(qint64 rate);
 
@@ -13,3 +15,5 @@ uint32_t RememberedRate(const QString& device, QString& problem);
 // Merged into what other processes remembered meanwhile, under a lock; false with the reason when the
 // cache cannot be written. Only the next run's search is longer then.
 bool RememberRate(const QString& device, uint32_t rate, QString& error);
+
+} // namespace vexa

@@ -14,6 +14,8 @@
 #include "ctl/CtlLink.h"
 #include "ctl/DeviceConfiguration.h"
 
+namespace vexa {
+
 namespace {
 
 const QString NoBackup = QStringLiteral("--no-backup");
@@ -239,3 +241,5 @@ int TSafetyBackup::Take(TCtlLink& link)
     m_Context.Out().Attach(QStringLiteral("safety_backup"), path);
     return ExitDone;
 }
+
+} // namespace vexa

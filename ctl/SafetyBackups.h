@@ -10,6 +10,8 @@
 
 #include "ctl/DeviceIdentity.h"
 
+namespace vexa {
+
 class TCtlContext;
 class TCtlLink;
 
@@ -49,3 +51,5 @@ private:
     int m_Keep = 20;
     std::optional<QList<std::pair<TKey, QString>>> m_Values;
 };
+
+} // namespace vexa

@@ -4,6 +4,8 @@
 #include <QFileInfo>
 #include <QSerialPortInfo>
 
+namespace vexa {
+
 namespace {
 
 // The names udev keeps stable across re-plugging; a settings file should hold one of these.
@@ -38,3 +40,5 @@ QList<TPortListing> SerialPorts()
     }
     return ports;
 }
+
+} // namespace vexa

@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+namespace vexa {
+
 struct TPortListing
 {
     QString Path;     // /dev/ttyUSB0
@@ -16,3 +18,5 @@ struct TPortListing
 };
 
 QList<TPortListing> SerialPorts();
+
+} // namespace vexa

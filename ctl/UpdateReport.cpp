@@ -9,6 +9,8 @@
 #include "ctl/CtlLink.h"
 #include "link/XmodemFrame.h"
 
+namespace vexa {
+
 namespace {
 
 // A word the shell takes as it stands; anything else is single-quoted.
@@ -94,3 +96,5 @@ int ReportUpload(TCtlContext& context, const TCtlLink& link, const std::optional
     }
     return ExitStoppedPartWay;
 }
+
+} // namespace vexa

@@ -6,6 +6,8 @@
 
 #include "link/FirmwareImage.h"
 
+namespace vexa {
+
 class TCtlContext;
 class TCtlLink;
 
@@ -18,3 +20,5 @@ QString ImageFaultText(TImageFault fault);
 // Says what went wrong with the link's last upload and gives the exit code; a done upload says nothing
 // and gives ExitDone. firmwareNow: what the device reports after it, nothing when it does not answer.
 int ReportUpload(TCtlContext& context, const TCtlLink& link, const std::optional<QString>& firmwareNow);
+
+} // namespace vexa

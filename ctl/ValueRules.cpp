@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <string_view>
 
+namespace vexa {
+
 namespace {
 
 const TValueRule* RuleOf(const TKey& key)
@@ -74,3 +76,5 @@ QString RuleText(const TKey& key)
         return {};
     return rule->Items.empty() ? Length(*rule) : QStringLiteral("list: ") + Items(*rule);
 }
+
+} // namespace vexa

@@ -7,6 +7,8 @@
 
 #include "ctl/CtlKeys.h"
 
+namespace vexa {
+
 // A list item given by the word the window shows ("international") as the item number the device
 // takes ("4"); any other value as it is.
 QString ItemNumber(const TKey& key, const QString& value);
@@ -16,3 +18,5 @@ std::optional<QString> RuleRefusal(const TKey& key, const QString& value);
 
 // The values the rule allows, for the list of keys; empty for a key without a rule of its own.
 QString RuleText(const TKey& key);
+
+} // namespace vexa

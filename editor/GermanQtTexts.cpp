@@ -4,6 +4,8 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
+namespace vexa {
+
 bool InstallGermanQtTexts()
 {
     auto* translator = new QTranslator(QCoreApplication::instance());
@@ -13,3 +15,5 @@ bool InstallGermanQtTexts()
     }
     return QCoreApplication::installTranslator(translator);
 }
+
+} // namespace vexa

@@ -2,6 +2,9 @@
 // A part of the window that takes the answers to the requests its own controls send. The window asks
 // its parts in turn which one owns an answer's control.
 class QObject;
+
+namespace vexa {
+
 struct TRequest;
 
 class TAnswerOwner
@@ -14,3 +17,5 @@ public:
 protected:
     ~TAnswerOwner() = default;
 };
+
+} // namespace vexa

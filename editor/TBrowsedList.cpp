@@ -5,6 +5,8 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 
+namespace vexa {
+
 TBrowsedList::TBrowsedList(QComboBox& list, std::function<void(int)> choose, std::function<void()> restore)
     : m_List(list), m_Choose(std::move(choose)), m_Restore(std::move(restore))
 {
@@ -50,3 +52,5 @@ bool TBrowsedList::eventFilter(QObject* watched, QEvent* event)
         return false;
     }
 }
+
+} // namespace vexa

@@ -7,6 +7,8 @@
 
 class QComboBox;
 
+namespace vexa {
+
 class TBrowsedList : public QObject
 {
 public:
@@ -27,3 +29,5 @@ private:
     std::function<void()> m_Restore;
     bool m_Browsing = false;
 };
+
+} // namespace vexa

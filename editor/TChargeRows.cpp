@@ -15,6 +15,8 @@
 #include <QTimer>
 #include <algorithm>
 
+namespace vexa {
+
 namespace {
 const QString ResetQuestion = QStringLiteral(": Gebührensumme wirklich löschen?");
 } // namespace
@@ -129,3 +131,5 @@ void TChargeRows::RestartTimer()
     if (m_SumTimer.interval() > 0)
         m_SumTimer.start();
 }
+
+} // namespace vexa

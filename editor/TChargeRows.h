@@ -11,6 +11,9 @@ class QPushButton;
 class QTabWidget;
 class QTimer;
 class QWidget;
+
+namespace vexa {
+
 class TControlBinding;
 class TFormHandlers;
 struct TRequest;
@@ -53,3 +56,5 @@ private:
     QWidget* m_SumFirst = nullptr;
     QWidget* m_SumLast = nullptr;
 };
+
+} // namespace vexa

@@ -17,6 +17,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+namespace vexa {
+
 namespace {
 
 const QString MsnSuffix = QStringLiteral("_isMSN");
@@ -305,3 +307,5 @@ void TControlBinding::ReportUnsent()
     m_State.Dialogs->Ask(TBoxKind::Error, QStringLiteral("Nicht gesendet:\n") + unsent.join(u'\n'),
                          TButtonSet::Ok);
 }
+
+} // namespace vexa

@@ -10,6 +10,9 @@
 
 class QLineEdit;
 class QPushButton;
+
+namespace vexa {
+
 class TFormHandlers;
 class TStatusNote;
 struct TRequest;
@@ -85,3 +88,5 @@ private:
     TMsnReports m_Msn;
     QStringList m_Unsent;
 };
+
+} // namespace vexa

@@ -9,6 +9,8 @@
 #include <QStackedWidget>
 #include <QTabWidget>
 
+namespace vexa {
+
 namespace {
 
 const QString RowMark = QStringLiteral("_isRul");
@@ -101,3 +103,5 @@ void NameForScreenReaders(QWidget& window)
             control->setAccessibleName(AccessibleName(*control, {}));
     }
 }
+
+} // namespace vexa

@@ -5,6 +5,8 @@
 
 class QWidget;
 
+namespace vexa {
+
 QString ShownName(const QWidget& control, const QString& msn);
 // The shown name with the control's internal name after it, for messages a developer may be sent.
 QString ShownAndInternalName(const QWidget& control, const QString& msn);
@@ -13,3 +15,5 @@ QString ShownAndInternalName(const QWidget& control, const QString& msn);
 QString AccessibleName(const QWidget& control, const QString& msn);
 // Gives every control of the window, except the forwarding rows that wait for their MSN, its spoken name.
 void NameForScreenReaders(QWidget& window);
+
+} // namespace vexa

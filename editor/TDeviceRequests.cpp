@@ -7,6 +7,8 @@
 #include <QFile>
 #include <algorithm>
 
+namespace vexa {
+
 namespace {
 // The fields take only what code page 850 carries. Should a text get past them all the same, a NUL in
 // its place makes the link refuse the request, so the user is told rather than a character lost.
@@ -82,3 +84,5 @@ bool TDeviceRequests::Fetching(const QObject* sender) const
     return waiting != m_Waiting.end() &&
            std::ranges::find(waiting->second, TKind::Fetch) != waiting->second.end();
 }
+
+} // namespace vexa

@@ -9,6 +9,9 @@
 #include <unordered_map>
 
 class QObject;
+
+namespace vexa {
+
 class TVexaComm;
 
 class TDeviceRequests
@@ -49,3 +52,5 @@ private:
     TVexaComm& m_Link;
     std::unordered_map<const QObject*, std::deque<TKind>> m_Waiting;
 };
+
+} // namespace vexa

@@ -7,6 +7,8 @@
 #include <QRegularExpressionValidator>
 #include <algorithm>
 
+namespace vexa {
+
 namespace {
 // A read ends its operand at "?", a write at "=", an answer at ":": typed into a value, they would make
 // another command of it (and of every forwarding request that carries the value as its MSN).
@@ -72,3 +74,5 @@ QString RefusalReason(const QValidator& validator)
     const QString most = digits ? count.match(digits->regularExpression().pattern()).captured(1) : QString();
     return QStringLiteral("nur Ziffern, höchstens %1").arg(most);
 }
+
+} // namespace vexa

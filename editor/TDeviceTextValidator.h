@@ -6,6 +6,8 @@
 #include <QRegularExpression>
 #include <QValidator>
 
+namespace vexa {
+
 // The form's length limit of a field, kept here once the field has been widened for a longer device value.
 inline constexpr const char* TypedLengthProperty = "typedLength";
 // The only characters a field takes, where the device takes fewer than a text (the area code).
@@ -39,3 +41,5 @@ private:
     int m_MaxLength;
     QString m_Allowed; // empty: every character the line can carry
 };
+
+} // namespace vexa

@@ -5,6 +5,8 @@
 #include <QStyle>
 #include <QToolTip>
 
+namespace vexa {
+
 QString TElidedLabel::ShownText() const
 {
     return fontMetrics().elidedText(text(), Qt::ElideMiddle, contentsRect().width());
@@ -32,3 +34,5 @@ bool TElidedLabel::event(QEvent* event)
         QToolTip::hideText();
     return true;
 }
+
+} // namespace vexa

@@ -3,6 +3,8 @@
 // the text shortened in the middle, so that both ends stay readable, and the whole text as tool tip.
 #include <QLabel>
 
+namespace vexa {
+
 class TElidedLabel : public QLabel
 {
     Q_OBJECT
@@ -20,3 +22,5 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     bool event(QEvent* event) override;
 };
+
+} // namespace vexa

@@ -2,6 +2,8 @@
 
 #include <QFileInfo>
 
+namespace vexa {
+
 TFirmwareFileDialog::TFirmwareFileDialog(const QString& lastFile, QWidget* parent) : QFileDialog(parent)
 {
     setObjectName(QStringLiteral("OpenDialog_FirmUpload"));
@@ -19,3 +21,5 @@ TFirmwareFileDialog::TFirmwareFileDialog(const QString& lastFile, QWidget* paren
         selectFile(last.fileName());
     }
 }
+
+} // namespace vexa

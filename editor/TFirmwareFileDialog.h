@@ -2,6 +2,8 @@
 // The file-open dialog for a firmware image, opening at the file chosen last time.
 #include <QFileDialog>
 
+namespace vexa {
+
 class TFirmwareFileDialog : public QFileDialog
 {
     Q_OBJECT
@@ -9,3 +11,5 @@ class TFirmwareFileDialog : public QFileDialog
 public:
     explicit TFirmwareFileDialog(const QString& lastFile, QWidget* parent = nullptr);
 };
+
+} // namespace vexa

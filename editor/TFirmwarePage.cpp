@@ -18,6 +18,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+namespace vexa {
+
 namespace {
 
 const QString RateTooLow = QStringLiteral("Übertragungsrate sollte mind. 38400 Baud sein");
@@ -210,3 +212,5 @@ bool TFirmwarePage::Sendable(const QString& path)
         m_State.Dialogs->Ask(TBoxKind::Error, *fault, TButtonSet::Ok);
     return !fault;
 }
+
+} // namespace vexa

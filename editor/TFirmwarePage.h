@@ -15,6 +15,9 @@ class QProgressBar;
 class QPushButton;
 class QTabWidget;
 class QWidget;
+
+namespace vexa {
+
 class TControlBinding;
 class TForwardingRows;
 struct TWindowState;
@@ -69,3 +72,5 @@ private:
     std::function<void(TLinkMessage)> m_PostToWindow;
     QString m_LastFile; // the file dialog opens at the file chosen last
 };
+
+} // namespace vexa

@@ -7,6 +7,8 @@
 #include <QShortcut>
 #include <QTabWidget>
 
+namespace vexa {
+
 TFocusKeeper::TFocusKeeper(QWidget& window, QTabWidget& notebook) : m_Window(window), m_Notebook(notebook)
 {
     for (int i = 0; i < notebook.count(); ++i)
@@ -158,3 +160,5 @@ bool TFocusKeeper::eventFilter(QObject* watched, QEvent* event)
     }
     return false;
 }
+
+} // namespace vexa

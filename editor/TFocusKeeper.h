@@ -11,6 +11,8 @@
 class QTabWidget;
 class QWidget;
 
+namespace vexa {
+
 class TFocusKeeper : public QObject
 {
 public:
@@ -46,3 +48,5 @@ private:
     QTabWidget& m_Notebook;
     std::map<const QWidget*, QPointer<QWidget>> m_Waiting; // page -> the control it holds the focus for
 };
+
+} // namespace vexa

@@ -9,6 +9,8 @@
 #include <QTimer>
 #include <array>
 
+namespace vexa {
+
 namespace {
 
 struct TSetEntry
@@ -284,3 +286,5 @@ bool TFormHandlers::eventFilter(QObject* watched, QEvent* event)
     }
     return false;
 }
+
+} // namespace vexa

@@ -9,6 +9,8 @@
 #include <map>
 #include <vector>
 
+namespace vexa {
+
 // What an event hands its handler besides the control: the chosen index of a list, the key pressed in a
 // field (a handler sets Key to 0 to keep the key from going further).
 struct TEventArgs
@@ -72,3 +74,5 @@ private:
     std::map<const QObject*, std::map<TFormEvent, THandler>> m_Handlers;
     std::map<const QObject*, THandler> m_SetupShow;
 };
+
+} // namespace vexa

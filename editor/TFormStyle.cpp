@@ -5,6 +5,8 @@
 #include <QComboBox>
 #include <QTabBar>
 
+namespace vexa {
+
 void TFormStyle::Apply(QWidget* window)
 {
     auto* style = new TFormStyle(QApplication::style()->name());
@@ -34,3 +36,5 @@ int TFormStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWid
         return 0;
     return QProxyStyle::styleHint(hint, option, widget, returnData);
 }
+
+} // namespace vexa

@@ -4,6 +4,8 @@
 // lists that open as a short scrolling list, never as a menu of all their items.
 #include <QProxyStyle>
 
+namespace vexa {
+
 class TFormStyle : public QProxyStyle
 {
     Q_OBJECT
@@ -20,3 +22,5 @@ public:
 private:
     explicit TFormStyle(const QString& baseStyle);
 };
+
+} // namespace vexa

@@ -19,6 +19,8 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 
+namespace vexa {
+
 namespace {
 const QString AllOffQuestion = QStringLiteral("Alle Rufumleitungen ausschalten?");
 
@@ -160,3 +162,5 @@ void TForwardingRows::Unmean(QWidget& rowControl)
     m_Binding.DropEdit(rowControl);
     m_Release(rowControl);
 }
+
+} // namespace vexa

@@ -11,6 +11,9 @@
 class QObject;
 class QPushButton;
 class QWidget;
+
+namespace vexa {
+
 class TControlBinding;
 struct TRequest;
 struct TWindowState;
@@ -55,3 +58,5 @@ private:
     std::array<QWidget*, RulRowCount> m_RulFirst{};
     std::array<QWidget*, RulRowCount> m_RulLast{};
 };
+
+} // namespace vexa

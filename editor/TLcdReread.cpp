@@ -9,6 +9,8 @@
 #include <QCheckBox>
 #include <QTimer>
 
+namespace vexa {
+
 bool TLcdReread::Owns(const QObject* control) const
 {
     return control == &m_Lcd4 || control == &m_Lcd6;
@@ -35,3 +37,5 @@ void TLcdReread::Timer_LCDOnTimer(QObject*)
     for (QCheckBox* box : {&m_Lcd4, &m_Lcd6})
         m_State.Link->ReadParam(box, m_State.BindingOf(box)->Tag, QString());
 }
+
+} // namespace vexa

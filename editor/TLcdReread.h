@@ -6,6 +6,9 @@
 class QCheckBox;
 class QObject;
 class QTimer;
+
+namespace vexa {
+
 class TControlBinding;
 struct TRequest;
 struct TWindowState;
@@ -32,3 +35,5 @@ private:
     QCheckBox& m_Lcd4;
     QCheckBox& m_Lcd6;
 };
+
+} // namespace vexa

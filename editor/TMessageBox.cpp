@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QRegularExpression>
 
+namespace vexa {
+
 namespace {
 QMessageBox::Icon Picture(TBoxKind kind)
 {
@@ -71,3 +73,5 @@ void TMessageBox::closeEvent(QCloseEvent* event)
     // QMessageBox refuses to close without an escape button, or counts closing as pressing it.
     QDialog::closeEvent(event);
 }
+
+} // namespace vexa

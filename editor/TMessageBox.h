@@ -6,6 +6,8 @@
 
 class QPushButton;
 
+namespace vexa {
+
 class TMessageBox : public QMessageBox
 {
     Q_OBJECT
@@ -26,3 +28,5 @@ private:
 
     TButton m_Answer = TButton::Cancel;
 };
+
+} // namespace vexa

@@ -3,6 +3,8 @@
 #include "editor/TFirmwareFileDialog.h"
 #include "editor/TMessageBox.h"
 
+namespace vexa {
+
 TButton TQtDialogs::Ask(TBoxKind kind, const QString& text, TButtonSet buttons)
 {
     TMessageBox box(kind, text, buttons, m_Parent);
@@ -17,3 +19,5 @@ std::optional<QString> TQtDialogs::ChooseFile(const QString& lastFile)
         return std::nullopt;
     return dialog.selectedFiles().constFirst();
 }
+
+} // namespace vexa

@@ -4,6 +4,8 @@
 
 class QWidget;
 
+namespace vexa {
+
 class TQtDialogs : public TDialogs
 {
 public:
@@ -16,3 +18,5 @@ public:
 private:
     QWidget* m_Parent;
 };
+
+} // namespace vexa

@@ -32,6 +32,8 @@
 #include <QScreen>
 #include <QTimer>
 
+namespace vexa {
+
 namespace {
 constexpr int ClientWidth = 500;
 constexpr int ClientHeight = 384;
@@ -432,3 +434,5 @@ void TRahmen::InstallValidators()
         });
     }
 }
+
+} // namespace vexa

@@ -11,6 +11,13 @@
 #include <memory>
 
 class QTimer;
+
+namespace Ui {
+class Rahmen;
+}
+
+namespace vexa {
+
 class TAnswerOwner;
 class TChargeRows;
 class TControlBinding;
@@ -23,10 +30,6 @@ class TLcdReread;
 class TSetupPage;
 class TStatusNote;
 class TVexaComm;
-
-namespace Ui {
-class Rahmen;
-}
 
 // Opens the link on the start-up values' device, posting to the sink; ends the program when it cannot.
 using TLinkFactory = std::function<std::unique_ptr<TVexaComm>(TMessageSink& sink)>;
@@ -103,3 +106,5 @@ private:
     // A close waits until the device has answered what the user sent.
     bool m_Closing = false;
 };
+
+} // namespace vexa

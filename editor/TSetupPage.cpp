@@ -12,6 +12,8 @@
 #include <QTimer>
 #include <array>
 
+namespace vexa {
+
 namespace {
 // Interval of the charge-sum refresh for each item of the refresh list; 0 is "manuell".
 constexpr std::array<int, 6> RefreshPeriodsMs = {0, 10'000, 20'000, 60'000, 120'000, 300'000};
@@ -128,3 +130,5 @@ void TSetupPage::Combo_RefreshOnItemSelect(QObject*, int index)
     if (m_SumTimer.interval() > 0)
         m_SumTimer.start();
 }
+
+} // namespace vexa

@@ -7,9 +7,12 @@
 #include <memory>
 
 class QComboBox;
-class TBrowsedList;
 class QObject;
 class QTimer;
+
+namespace vexa {
+
+class TBrowsedList;
 class TControlBinding;
 class TFormHandlers;
 struct TRequest;
@@ -50,3 +53,5 @@ private:
     QComboBox& m_RateList;
     std::unique_ptr<TBrowsedList> m_RateKeys;
 };
+
+} // namespace vexa

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QEvent>
 
+namespace vexa {
+
 namespace {
 constexpr int NoteHeight = 18;
 constexpr int NoteMs = 5000;
@@ -67,3 +69,5 @@ bool TStatusNote::eventFilter(QObject* watched, QEvent* event)
     }
     return QLabel::eventFilter(watched, event);
 }
+
+} // namespace vexa

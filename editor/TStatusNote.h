@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <QTimer>
 
+namespace vexa {
+
 class TStatusNote : public QLabel
 {
     Q_OBJECT
@@ -26,3 +28,5 @@ private:
     QTimer m_Expiry;
     bool m_Lasting = false;
 };
+
+} // namespace vexa

@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 
+namespace vexa {
+
 QEvent::Type TLinkMessageEvent::EventType()
 {
     static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
@@ -13,3 +15,5 @@ void TWindowMessageSink::Post(TLinkMessage message)
     // postEvent is thread-safe and keeps the order; the window frees the event and its record.
     QCoreApplication::postEvent(m_Window, new TLinkMessageEvent(std::move(message)));
 }
+
+} // namespace vexa

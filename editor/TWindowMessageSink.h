@@ -5,6 +5,8 @@
 
 #include "link/LinkMessages.h"
 
+namespace vexa {
+
 class TLinkMessageEvent : public QEvent
 {
 public:
@@ -23,3 +25,5 @@ public:
 private:
     QObject* m_Window;
 };
+
+} // namespace vexa

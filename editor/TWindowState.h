@@ -7,6 +7,8 @@
 #include <optional>
 #include <unordered_map>
 
+namespace vexa {
+
 struct TStartupValues;
 class TDialogs;
 class TDeviceRequests;
@@ -59,3 +61,5 @@ struct TWindowState
         return found == Bindings.end() ? nullptr : &found->second;
     }
 };
+
+} // namespace vexa

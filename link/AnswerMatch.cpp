@@ -3,6 +3,8 @@
 #include "link/LineFormat.h"
 #include "link/LinkMessages.h"
 
+namespace vexa {
+
 void MatchLine(const std::string& curLine, const std::string& prevLine, TRequest& request, TMatchState& state)
 {
     if (curLine == OkLine) {
@@ -17,3 +19,5 @@ void MatchLine(const std::string& curLine, const std::string& prevLine, TRequest
         state.AnswerSeen = true;
     }
 }
+
+} // namespace vexa

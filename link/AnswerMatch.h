@@ -2,6 +2,8 @@
 // Decides whether an answer line completes the current request.
 #include <string>
 
+namespace vexa {
+
 struct TRequest;
 
 struct TMatchState
@@ -15,3 +17,5 @@ struct TMatchState
 // command-table request (empty prefix) is complete at "OK", its answer being the line before it.
 void MatchLine(const std::string& curLine, const std::string& prevLine, TRequest& request,
                TMatchState& state);
+
+} // namespace vexa

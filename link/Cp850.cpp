@@ -4,6 +4,8 @@
 #include <iconv.h>
 #include <vector>
 
+namespace vexa {
+
 namespace {
 
 constexpr const char* CodePage = "CP850";
@@ -39,3 +41,5 @@ QString FromCp850(std::string_view bytes)
     const std::string utf8 = Convert("UTF-8", CodePage, bytes).value_or(std::string());
     return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
+
+} // namespace vexa

@@ -5,6 +5,10 @@
 #include <string>
 #include <string_view>
 
+namespace vexa {
+
 // Nothing when the text holds a character code page 850 cannot carry; the caller refuses such text.
 std::optional<std::string> ToCp850(const QString& text);
 QString FromCp850(std::string_view bytes);
+
+} // namespace vexa

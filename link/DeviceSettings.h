@@ -8,6 +8,8 @@
 #include <span>
 #include <string_view>
 
+namespace vexa {
+
 enum class TSettingKind
 {
     Choice,    // an item of a list, sent as its index ("0", "1", ...)
@@ -188,3 +190,5 @@ constexpr const TSettingEntry& SettingEntry(TSetting setting)
 inline constexpr std::span<const TSettingEntry> PlainSettings{Settings.data(), PlainSettingCount};
 inline constexpr std::span<const TSettingEntry> ForwardingSettings{Settings.data() + PlainSettingCount,
                                                                    SettingCount - PlainSettingCount};
+
+} // namespace vexa

@@ -11,6 +11,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace vexa {
+
 namespace {
 
 // Folders whose file system cannot sync them say so; the rename is as safe as it can be made there.
@@ -158,3 +160,5 @@ bool WriteAll(int fd, const char* bytes, std::size_t size)
     }
     return true;
 }
+
+} // namespace vexa

@@ -11,6 +11,8 @@
 #include <string>
 #include <sys/types.h>
 
+namespace vexa {
+
 // What errno says, as people read it: "No space left on device".
 QString ErrnoText(int error);
 
@@ -57,3 +59,5 @@ bool WriteWholeFile(const QString& path, const QByteArray& bytes, QString& error
 
 // Writes all of bytes to fd; false with errno set when a write fails.
 bool WriteAll(int fd, const char* bytes, std::size_t size);
+
+} // namespace vexa

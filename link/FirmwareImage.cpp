@@ -9,6 +9,8 @@
 #include "link/FileAccess.h"
 #include "link/XmodemFrame.h"
 
+namespace vexa {
+
 namespace {
 
 // The image opened for reading as a regular file, without blocking (a FIFO in its place would hold the
@@ -80,3 +82,5 @@ std::variant<std::string, TImageFault> LoadImage(const std::string& path)
         return *file.Fault();
     return file.Read();
 }
+
+} // namespace vexa

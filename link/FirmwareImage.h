@@ -5,6 +5,8 @@
 #include <string>
 #include <variant>
 
+namespace vexa {
+
 // Why an image file cannot be sent.
 enum TImageFault
 {
@@ -21,3 +23,5 @@ std::optional<TImageFault> CheckImage(const std::string& path);
 
 // The whole image padded with zero bytes to whole blocks, or why it cannot be sent.
 std::variant<std::string, TImageFault> LoadImage(const std::string& path);
+
+} // namespace vexa

@@ -5,6 +5,8 @@
 #include "link/TraceFile.h"
 #include "link/XmodemFrame.h"
 
+namespace vexa {
+
 TUploadOutcome TFirmwareTransfer::Send(const std::string& image, const std::string& loaderCommand)
 {
     if (loaderCommand.empty())
@@ -77,3 +79,5 @@ std::optional<char> TFirmwareTransfer::ReadLoaderByte(std::string_view wanted, c
             return last;
     }
 }
+
+} // namespace vexa

@@ -10,6 +10,8 @@
 #include "link/LinkMessages.h"
 #include "link/LinkTiming.h"
 
+namespace vexa {
+
 class TPort;
 class TTraceFile;
 
@@ -42,3 +44,5 @@ private:
     TSleep m_Sleep;
     TMessageSink& m_Sink;
 };
+
+} // namespace vexa

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+namespace vexa {
+
 namespace {
 bool IsLineEnd(char byte)
 {
@@ -58,3 +60,5 @@ bool TLineAssembler::Assemble()
     }
     return false;
 }
+
+} // namespace vexa

@@ -6,6 +6,8 @@
 
 #include "link/LineFormat.h"
 
+namespace vexa {
+
 class TLineAssembler
 {
 public:
@@ -38,3 +40,5 @@ private:
     bool m_InLine = false;    // the last byte taken or dropped was not a line end
     bool m_SkipToEnd = false; // the bytes up to the next line end are the rest of a cut line
 };
+
+} // namespace vexa

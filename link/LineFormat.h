@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
+namespace vexa {
+
 inline constexpr char LineEnd = '\r';               // ends a command line; no LF is sent
 inline constexpr std::size_t MaxCommandLength = 39; // characters before the CR the device accepts
 inline constexpr std::size_t MaxLineLength = 255;   // a short string: longer answer lines are cut
@@ -23,3 +25,5 @@ constexpr bool BreaksOperand(unsigned char c)
 {
     return c == '"' || c < 0x20 || c == 0x7F;
 }
+
+} // namespace vexa

@@ -1,5 +1,7 @@
 #include "link/LinkEvent.h"
 
+namespace vexa {
+
 void TLinkEvent::Post()
 {
     std::lock_guard lock(m_Mutex);
@@ -36,3 +38,5 @@ bool TLinkEvent::WaitFor(std::chrono::milliseconds timeout)
         throw TLinkStopped{};
     return woken;
 }
+
+} // namespace vexa

@@ -4,6 +4,8 @@
 #include <condition_variable>
 #include <mutex>
 
+namespace vexa {
+
 // Thrown out of any wait of the worker once the link is being destroyed; the worker body catches it.
 struct TLinkStopped
 {
@@ -27,3 +29,5 @@ private:
     bool m_Posted = false;
     bool m_Stopped = false;
 };
+
+} // namespace vexa

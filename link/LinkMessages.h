@@ -10,6 +10,8 @@
 
 class QObject;
 
+namespace vexa {
+
 // What a request does with its parameter; the window decides by this, never by the command's text,
 // which may carry "=" or "?" inside a typed value or argument.
 enum class TRequestKind
@@ -151,3 +153,5 @@ public:
     virtual ~TMessageSink() = default;
     virtual void Post(TLinkMessage message) = 0;
 };
+
+} // namespace vexa

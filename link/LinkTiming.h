@@ -3,6 +3,8 @@
 #include <chrono>
 #include <cstdint>
 
+namespace vexa {
+
 struct TLinkTiming
 {
     using ms = std::chrono::milliseconds;
@@ -21,3 +23,5 @@ struct TLinkTiming
 
     ms SearchWait(uint32_t rate) const { return ms(SearchBitBudget / rate) + SearchExtra; }
 };
+
+} // namespace vexa

@@ -4,6 +4,8 @@
 #include "link/Rfc2217Port.h"
 #include "link/SerialPort.h"
 
+namespace vexa {
+
 std::unique_ptr<TPort> MakePort(const std::string& name, std::chrono::milliseconds readTimeout,
                                 std::chrono::milliseconds writeTimeout)
 {
@@ -11,3 +13,5 @@ std::unique_ptr<TPort> MakePort(const std::string& name, std::chrono::millisecon
         return std::make_unique<TRfc2217Port>(readTimeout, writeTimeout);
     return std::make_unique<TSerialPort>(readTimeout, writeTimeout);
 }
+
+} // namespace vexa

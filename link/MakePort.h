@@ -7,5 +7,9 @@
 
 #include "link/Port.h"
 
+namespace vexa {
+
 std::unique_ptr<TPort> MakePort(const std::string& name, std::chrono::milliseconds readTimeout,
                                 std::chrono::milliseconds writeTimeout);
+
+} // namespace vexa

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
+namespace vexa {
+
 struct TParamEntry
 {
     std::string_view Code;    // read, write, switch on
@@ -119,3 +121,5 @@ constexpr std::string_view CommandText(TCommandTag tag)
 {
     return CommandTable[static_cast<size_t>(tag - FirstCommandTag)];
 }
+
+} // namespace vexa

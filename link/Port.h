@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+namespace vexa {
+
 class TPort
 {
 public:
@@ -50,3 +52,5 @@ public:
     // Ends every present and future wait of the port; called from another thread.
     virtual void Interrupt() = 0;
 };
+
+} // namespace vexa

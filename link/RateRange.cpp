@@ -2,6 +2,8 @@
 
 #include "link/ParamTable.h"
 
+namespace vexa {
+
 TRateRange ComputeRateRange(uint32_t minRate, uint32_t maxRate)
 {
     TRateRange range;
@@ -21,3 +23,5 @@ uint32_t SelectRateIndex(uint32_t rate, const TRateRange& range)
         ++i;
     return i;
 }
+
+} // namespace vexa

@@ -2,6 +2,8 @@
 // Which entries of the rate table the port can use, and which entry a wanted rate maps to.
 #include <cstdint>
 
+namespace vexa {
+
 struct TRateRange
 {
     uint32_t MinRateIndex = 1;
@@ -13,3 +15,5 @@ TRateRange ComputeRateRange(uint32_t minRate, uint32_t maxRate);
 
 // The usable index of rate, or the highest usable index when rate is not among the usable entries.
 uint32_t SelectRateIndex(uint32_t rate, const TRateRange& range);
+
+} // namespace vexa

@@ -4,6 +4,8 @@
 #include <cctype>
 #include <charconv>
 
+namespace vexa {
+
 namespace {
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b)
@@ -61,3 +63,5 @@ std::optional<TRemoteAddress> ParseRemoteAddress(std::string_view name)
         return std::nullopt;
     return address;
 }
+
+} // namespace vexa

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+namespace vexa {
+
 inline constexpr std::string_view RemoteScheme = "rfc2217://";
 
 struct TRemoteAddress
@@ -17,3 +19,5 @@ struct TRemoteAddress
 bool IsRemoteName(std::string_view name);
 // Nothing when the name is not rfc2217://HOST:PORT with a port number 1..65535.
 std::optional<TRemoteAddress> ParseRemoteAddress(std::string_view name);
+
+} // namespace vexa

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+namespace vexa {
+
 TRequestQueue::~TRequestQueue()
 {
     while (m_QueueHead)
@@ -40,3 +42,5 @@ std::unique_ptr<TRequest> TRequestQueue::CompleteRequest()
     }
     return record;
 }
+
+} // namespace vexa

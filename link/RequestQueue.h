@@ -6,6 +6,8 @@
 #include "link/LinkEvent.h"
 #include "link/LinkMessages.h"
 
+namespace vexa {
+
 class TRequestQueue
 {
 public:
@@ -30,3 +32,5 @@ private:
     TRequest* m_QueueHead = nullptr;
     TRequest* m_QueueTail = nullptr;
 };
+
+} // namespace vexa

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+namespace vexa {
+
 namespace {
 
 constexpr std::string_view Quote = "\"";
@@ -80,3 +82,5 @@ TRequestText SendCommandText(int32_t tag, std::string_view arg)
                                          : TableText(CommandText(TagAt));
     return Finish(TRequestKind::Command, std::string(command) + std::string(arg), {}, arg, {});
 }
+
+} // namespace vexa

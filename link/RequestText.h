@@ -7,6 +7,8 @@
 
 #include "link/LinkMessages.h"
 
+namespace vexa {
+
 struct TRequestText
 {
     std::string Command;
@@ -21,3 +23,5 @@ std::optional<TRequestText> ReadParamText(int32_t tag, std::string_view arg);
 std::optional<TRequestText> WriteParamText(int32_t tag, std::string_view arg, std::string_view value);
 std::optional<TRequestText> SwitchParamText(int32_t tag, std::string_view arg, std::string_view value);
 TRequestText SendCommandText(int32_t tag, std::string_view arg);
+
+} // namespace vexa

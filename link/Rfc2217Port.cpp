@@ -10,6 +10,8 @@
 #include "link/ParamTable.h"
 #include "link/RemoteAddress.h"
 
+namespace vexa {
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -321,3 +323,5 @@ void TRfc2217Port::WaitOut(Clock::time_point deadline)
     if (m_StopSignal.wait_until(lock, deadline, [this] { return m_Stopped.load(); }))
         throw TLinkStopped{};
 }
+
+} // namespace vexa

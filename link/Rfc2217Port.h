@@ -11,6 +11,8 @@ struct gensio;
 struct gensio_os_funcs;
 struct sergensio;
 
+namespace vexa {
+
 class TRfc2217Port : public TPort
 {
 public:
@@ -78,3 +80,5 @@ private:
     std::condition_variable m_StopSignal;
     std::atomic<bool> m_Stopped = false;
 };
+
+} // namespace vexa

@@ -16,6 +16,8 @@
 #include "link/LinkEvent.h"
 #include "link/ParamTable.h"
 
+namespace vexa {
+
 namespace {
 
 // termios has no driver query for the rate range; its lowest speed is the lower limit.
@@ -311,3 +313,5 @@ void TSerialPort::CloseDevice()
         ::close(m_Fd);
     m_Fd = -1;
 }
+
+} // namespace vexa

@@ -10,6 +10,8 @@
 
 #include "link/Port.h"
 
+namespace vexa {
+
 // Gives every port this process holds exclusively free for other openers. For a process that ends at
 // once without closing them: a pseudo-terminal bridge keeps its terminal, and the lock, alive.
 void ReleasePortsForExit();
@@ -77,3 +79,5 @@ private:
     uint32_t m_MinRate = 0;
     uint32_t m_MaxRate = 0;
 };
+
+} // namespace vexa

@@ -12,6 +12,8 @@
 #include "link/Cp850.h"
 #include "link/FileAccess.h"
 
+namespace vexa {
+
 namespace {
 
 constexpr std::string_view ProgramName = "VEXA.EXE";
@@ -108,3 +110,5 @@ void TTraceFile::WriteLine(std::string_view line)
     if (!WriteAll(m_Fd, text.data(), text.size()))
         Fail(ErrnoText(errno));
 }
+
+} // namespace vexa

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+namespace vexa {
+
 // Masks a line of a code word request: what follows the operand's first "=", "?" or ":" ("9971=1234"
 // becomes "9971=****"), or, on a line without such a mark, every digit.
 std::string MaskCodeWord(std::string_view line);
@@ -45,3 +47,5 @@ private:
     int m_Fd = -1;
     bool m_Masked = false;
 };
+
+} // namespace vexa

@@ -14,6 +14,8 @@
 #include "link/RequestText.h"
 #include "link/XmodemFrame.h"
 
+namespace vexa {
+
 namespace {
 
 constexpr std::size_t WorkerStack = 64 * 1024;
@@ -478,3 +480,5 @@ void TVexaComm::RestartWait(int seconds)
     }
     Post(TLampMsg{LampOn});
 }
+
+} // namespace vexa

@@ -19,6 +19,9 @@
 #include "link/TraceFile.h"
 
 class QObject;
+
+namespace vexa {
+
 struct TRequestText;
 
 struct TLinkConfig
@@ -137,3 +140,5 @@ private:
     std::string m_LastCommand;
     std::chrono::steady_clock::time_point m_AnswerDeadline; // the present request's answer is due by then
 };
+
+} // namespace vexa

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace vexa {
+
 std::string BlockFrame(std::string_view image, uint32_t n)
 {
     const std::string_view data = image.substr((n - 1) * BlockSize, BlockSize);
@@ -26,3 +28,5 @@ bool OffersLoader(std::string_view answer)
     });
     return upper.find(LoaderQuestion) != std::string::npos;
 }
+
+} // namespace vexa

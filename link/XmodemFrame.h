@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+namespace vexa {
+
 inline constexpr char Stx = 0x02;
 inline constexpr char Eot = 0x04;
 inline constexpr char Ack = 0x06;
@@ -44,3 +46,5 @@ constexpr int BlockPercent(uint32_t n, uint64_t padded)
 {
     return static_cast<int>(uint64_t{n} * BlockSize * 100 / padded);
 }
+
+} // namespace vexa

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <unistd.h>
 
+namespace quorvansim {
+
 namespace {
 
 volatile std::sig_atomic_t g_stop = 0;
@@ -33,6 +35,10 @@ bool PointLink(const QByteArray& link, const std::string& target)
 }
 
 } // namespace
+
+} // namespace quorvansim
+
+using namespace quorvansim;
 
 int main(int argc, char** argv)
 {

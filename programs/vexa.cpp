@@ -13,6 +13,8 @@
 #include "startup/Startup.h"
 #include "startup/StartupValues.h"
 
+namespace vexa {
+
 namespace {
 
 // Whether Qt can be expected to start its window. A platform the user named may need no display
@@ -34,6 +36,10 @@ std::unique_ptr<TDialogs> MakeDialogs(QWidget* parent)
 }
 
 } // namespace
+
+} // namespace vexa
+
+using namespace vexa;
 
 int main(int argc, char** argv)
 {

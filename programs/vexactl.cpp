@@ -11,6 +11,8 @@
 #include "startup/SettingsFile.h"
 #include "startup/StartupValues.h"
 
+namespace vexa {
+
 namespace {
 
 // vexa lies beside vexactl, in the build tree as when installed, and keeps its settings where it can.
@@ -27,6 +29,10 @@ TCtlDefaults VexaDevice()
 }
 
 } // namespace
+
+} // namespace vexa
+
+using namespace vexa;
 
 int main(int argc, char** argv)
 {

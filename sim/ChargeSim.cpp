@@ -1,5 +1,7 @@
 #include "sim/ChargeSim.h"
 
+namespace quorvansim {
+
 namespace {
 constexpr uint64_t MaxUnitsPerCall = 20;
 }
@@ -34,3 +36,5 @@ bool TChargeSim::Advance(TSimConfig& config, int64_t nowMs)
     }
     return booked;
 }
+
+} // namespace quorvansim

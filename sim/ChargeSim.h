@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <random>
 
+namespace quorvansim {
+
 class TChargeSim
 {
 public:
@@ -22,3 +24,5 @@ private:
     std::mt19937_64 m_Random;
     int64_t m_NextMs = -1;
 };
+
+} // namespace quorvansim

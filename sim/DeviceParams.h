@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string_view>
 
+namespace quorvansim {
+
 namespace DeviceParams {
 
 // Where a code's value lives in the device.
@@ -132,3 +134,5 @@ inline constexpr std::string_view LcdPairA = "9955/4";
 inline constexpr std::string_view LcdPairB = "9955/6";
 
 } // namespace DeviceParams
+
+} // namespace quorvansim

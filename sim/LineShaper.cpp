@@ -1,5 +1,7 @@
 #include "sim/LineShaper.h"
 
+namespace quorvansim {
+
 namespace {
 constexpr size_t MaxPiece = 4;
 constexpr int64_t MaxPieceGapMs = 15;
@@ -40,3 +42,5 @@ std::vector<TPiece> TLineShaper::Shape(const std::string& bytes)
     }
     return pieces;
 }
+
+} // namespace quorvansim

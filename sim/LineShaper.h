@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace quorvansim {
+
 struct TPiece
 {
     std::string Bytes;
@@ -27,3 +29,5 @@ private:
     uint64_t m_Chunks = 0;
     uint64_t m_Bytes = 0;
 };
+
+} // namespace quorvansim

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdio>
 
+namespace quorvansim {
+
 using namespace DeviceParams;
 
 namespace {
@@ -336,3 +338,5 @@ void TParamStore::DropStaleForwarding()
 {
     std::erase_if(m_Config.Forwarding, [&](const auto& entry) { return !HasMsn(entry.first); });
 }
+
+} // namespace quorvansim

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace quorvansim {
+
 // Faults of single parameters, each a set of keys (code and argument, without "?" or "=value").
 struct TParamFaults
 {
@@ -85,3 +87,5 @@ private:
     int64_t m_LcdSettleMs;
     std::optional<TPendingOff> m_Pending;
 };
+
+} // namespace quorvansim

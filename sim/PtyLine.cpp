@@ -12,6 +12,8 @@
 #include <termios.h>
 #include <unistd.h>
 
+namespace quorvansim {
+
 namespace {
 
 // Nobody has the terminal open: look again this often instead of spinning on the hang-up.
@@ -253,3 +255,5 @@ void TPtyLine::Run(const volatile std::sig_atomic_t* stop, const std::function<v
     }
     ::sigprocmask(SIG_SETMASK, &original, nullptr);
 }
+
+} // namespace quorvansim

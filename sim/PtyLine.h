@@ -10,6 +10,8 @@
 #include <random>
 #include <string>
 
+namespace quorvansim {
+
 class TPtyLine
 {
 public:
@@ -64,3 +66,5 @@ private:
     std::deque<std::pair<int64_t, char>> m_In;
     int64_t m_InFreeUs = 0;
 };
+
+} // namespace quorvansim

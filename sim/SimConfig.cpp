@@ -1,5 +1,7 @@
 #include "sim/SimConfig.h"
 
+namespace quorvansim {
+
 TSimConfig TSimConfig::Factory()
 {
     TSimConfig c;
@@ -35,3 +37,5 @@ TSimConfig TSimConfig::Demo()
     c.Units = {37, 12, 0, 0, 49};
     return c;
 }
+
+} // namespace quorvansim

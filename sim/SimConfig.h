@@ -5,6 +5,8 @@
 #include <map>
 #include <string>
 
+namespace quorvansim {
+
 struct TForwarding
 {
     bool ExchangeOn = false;
@@ -34,3 +36,5 @@ struct TSimConfig
     // filled window and a reset is plain to see.
     static TSimConfig Demo();
 };
+
+} // namespace quorvansim

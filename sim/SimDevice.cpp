@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <utility>
 
+namespace quorvansim {
+
 using namespace SimProtocol;
 
 namespace {
@@ -425,3 +427,5 @@ std::optional<std::string> TSimDevice::TakeNewImage()
 {
     return std::exchange(m_NewImage, std::nullopt);
 }
+
+} // namespace quorvansim

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace quorvansim {
+
 struct TSimTiming
 {
     int64_t RestartMs = 5000;        // silent after a reset or an upload
@@ -152,3 +154,5 @@ private:
     bool m_StateChanged = false;
     std::optional<std::string> m_NewImage;
 };
+
+} // namespace quorvansim

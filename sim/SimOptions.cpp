@@ -4,6 +4,8 @@
 #include <functional>
 #include <random>
 
+namespace quorvansim {
+
 namespace {
 
 // A waiting loader must ask within the program's 2-second look at the line.
@@ -286,3 +288,5 @@ std::optional<TSimOptions> ParseSimOptions(const QStringList& args, QString* mes
             f.Apply(o);
     return o;
 }
+
+} // namespace quorvansim

@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <optional>
 
+namespace quorvansim {
+
 struct TLineFaults
 {
     uint32_t NoiseEvery = 0; // a noise line before every Nth answer
@@ -31,3 +33,5 @@ struct TSimOptions
 // Parses argv (program name first). On a usage error or --help, returns nothing and sets *message and
 // *exitCode.
 std::optional<TSimOptions> ParseSimOptions(const QStringList& args, QString* message, int* exitCode);
+
+} // namespace quorvansim

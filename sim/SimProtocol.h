@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
+namespace quorvansim {
+
 namespace SimProtocol {
 
 inline constexpr char Cr = '\r';
@@ -66,3 +68,5 @@ constexpr bool IsRate(uint32_t rate)
 }
 
 } // namespace SimProtocol
+
+} // namespace quorvansim

@@ -5,6 +5,8 @@
 
 #include <string>
 
+namespace quorvansim {
+
 struct TSimState
 {
     TSimConfig Config = TSimConfig::Demo();
@@ -14,3 +16,5 @@ struct TSimState
 
     bool operator==(const TSimState&) const = default;
 };
+
+} // namespace quorvansim

@@ -6,6 +6,8 @@
 #include <QJsonObject>
 #include <QSaveFile>
 
+namespace quorvansim {
+
 namespace {
 QString Q(const std::string& s)
 {
@@ -101,3 +103,5 @@ bool TStateFile::Save(const TSimState& state) const
     file.write(ToJson(state));
     return file.commit();
 }
+
+} // namespace quorvansim

@@ -5,6 +5,8 @@
 #include <QString>
 #include <optional>
 
+namespace quorvansim {
+
 class TStateFile
 {
 public:
@@ -20,3 +22,5 @@ public:
 private:
     QString m_Path;
 };
+
+} // namespace quorvansim

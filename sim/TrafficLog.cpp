@@ -1,5 +1,7 @@
 #include "sim/TrafficLog.h"
 
+namespace quorvansim {
+
 TTrafficLog::~TTrafficLog()
 {
     if (m_File)
@@ -37,3 +39,5 @@ void TTrafficLog::Write(int64_t nowMs, char direction, const std::string& bytes)
     std::fprintf(m_File, "%10lld %c %s\n", static_cast<long long>(nowMs), direction, Escape(bytes).c_str());
     std::fflush(m_File);
 }
+
+} // namespace quorvansim

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <string>
 
+namespace quorvansim {
+
 class TTrafficLog
 {
 public:
@@ -21,3 +23,5 @@ public:
 private:
     std::FILE* m_File = nullptr;
 };
+
+} // namespace quorvansim

@@ -2,6 +2,8 @@
 
 #include "sim/SimProtocol.h"
 
+namespace quorvansim {
+
 using namespace SimProtocol;
 
 namespace {
@@ -88,3 +90,5 @@ uint8_t TXmodemReceiver::EndOfFrame()
     ++m_Expected;
     return Ack;
 }
+
+} // namespace quorvansim

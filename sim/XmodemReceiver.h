@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+namespace quorvansim {
+
 class TXmodemReceiver
 {
 public:
@@ -45,3 +47,5 @@ private:
     uint32_t m_ForcedBlock = 0;
     uint32_t m_ForcedLeft = 0;
 };
+
+} // namespace quorvansim

@@ -1,6 +1,8 @@
 #include "startup/ArgumentScan.h"
 #include "startup/PortName.h"
 
+namespace vexa {
+
 namespace {
 
 // Only a to z change, so a device path with other letters keeps its checks stable across locales.
@@ -41,3 +43,5 @@ QStringList TypedArguments(int argc, const char* const* argv)
         arguments << QString::fromLocal8Bit(argv[i]);
     return arguments;
 }
+
+} // namespace vexa

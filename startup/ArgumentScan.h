@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <optional>
 
+namespace vexa {
+
 struct TArgumentScan
 {
     bool UsageWanted = false;        // the scan stopped at the argument that asked for it
@@ -19,3 +21,5 @@ TArgumentScan ScanArguments(const QStringList& arguments);
 // The arguments as the user typed them, without the program's own path. Taken before the application
 // object exists: Qt removes its own options (-reverse, -style X, ...) from argv.
 QStringList TypedArguments(int argc, const char* const* argv);
+
+} // namespace vexa

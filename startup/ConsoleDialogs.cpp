@@ -3,6 +3,8 @@
 
 #include <cstdio>
 
+namespace vexa {
+
 TConsoleDialogs::TConsoleDialogs(QString programPath) : m_ProgramPath(std::move(programPath)) {}
 
 TButton TConsoleDialogs::Ask(TBoxKind kind, const QString& text, TButtonSet buttons)
@@ -20,3 +22,5 @@ std::optional<QString> TConsoleDialogs::ChooseFile(const QString&)
 {
     return std::nullopt;
 }
+
+} // namespace vexa

@@ -4,6 +4,8 @@
 // as if it had been closed: no destructive action goes ahead unattended.
 #include "startup/Dialogs.h"
 
+namespace vexa {
+
 class TConsoleDialogs : public TDialogs
 {
 public:
@@ -15,3 +17,5 @@ public:
 private:
     QString m_ProgramPath;
 };
+
+} // namespace vexa

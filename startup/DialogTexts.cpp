@@ -1,5 +1,7 @@
 #include "startup/DialogTexts.h"
 
+namespace vexa {
+
 QString BoxTitle(TBoxKind kind, const QString& programPath)
 {
     switch (kind) {
@@ -69,3 +71,5 @@ TButton DefaultButton(TButtonSet buttons)
     }
     return TButton::Cancel;
 }
+
+} // namespace vexa

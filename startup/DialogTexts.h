@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+namespace vexa {
+
 // A plain box carries the program's path as its title.
 QString BoxTitle(TBoxKind kind, const QString& programPath);
 QString ButtonCaption(TButton button);
@@ -15,3 +17,5 @@ QList<TButton> SetButtons(TButtonSet buttons);
 // Enter answers Cancel or No; in the box about a silent device it is Retry, where a stray Enter on the
 // first button would end the program and lose the settings not yet saved.
 TButton DefaultButton(TButtonSet buttons);
+
+} // namespace vexa

@@ -4,6 +4,8 @@
 #include <QString>
 #include <optional>
 
+namespace vexa {
+
 enum class TBoxKind
 {
     Plain,
@@ -40,3 +42,5 @@ public:
     // The firmware file dialog, starting at the last chosen file; nothing when cancelled.
     virtual std::optional<QString> ChooseFile(const QString& lastFile) = 0;
 };
+
+} // namespace vexa

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+namespace vexa {
+
 namespace {
 
 [[noreturn]] void ExitNow()
@@ -34,3 +36,5 @@ void EndAtOnce()
 {
     ProgramEnd.load()();
 }
+
+} // namespace vexa

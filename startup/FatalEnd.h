@@ -5,6 +5,8 @@
 // records the end instead: it returns, so every caller stops what it was doing right after the call.
 #include "startup/Dialogs.h"
 
+namespace vexa {
+
 using TProgramEnd = void (*)();
 
 // Puts in the function every later end calls; returns the one it replaces.
@@ -15,3 +17,5 @@ void FatalEnd(TDialogs& dialogs, TBoxKind kind, const QString& text);
 
 // Ends the program without a box and without saving.
 void EndAtOnce();
+
+} // namespace vexa

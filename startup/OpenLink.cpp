@@ -7,6 +7,8 @@
 #include "startup/StartupConstants.h"
 #include "startup/StartupValues.h"
 
+namespace vexa {
+
 std::unique_ptr<TVexaComm> OpenLink(TStartupValues& values, TMessageSink& sink, TDialogs& dialogs,
                                     const TLinkTiming& timing)
 {
@@ -23,3 +25,5 @@ std::unique_ptr<TVexaComm> OpenLink(TStartupValues& values, TMessageSink& sink, 
                      (problem.empty() ? QString() : QStringLiteral(":\n") + QString::fromStdString(problem)));
     return link;
 }
+
+} // namespace vexa

@@ -4,6 +4,8 @@
 
 #include "link/LinkTiming.h"
 
+namespace vexa {
+
 class TDialogs;
 class TMessageSink;
 class TVexaComm;
@@ -14,3 +16,5 @@ struct TStartupValues;
 // a network port that cannot be used adds why on a line of its own.
 std::unique_ptr<TVexaComm> OpenLink(TStartupValues& values, TMessageSink& sink, TDialogs& dialogs,
                                     const TLinkTiming& timing = {});
+
+} // namespace vexa

@@ -1,6 +1,8 @@
 #include "startup/PortName.h"
 #include "startup/StartupConstants.h"
 
+namespace vexa {
+
 namespace {
 
 // The n of a "COMn" name (any case, n = 1 .. 99 without leading zero), or 0 for any other name.
@@ -31,3 +33,5 @@ QString DevicePath(const QString& portName)
     const int n = ComNumber(portName);
     return n ? startup::SerialDevicePrefix + QString::number(n - 1) : portName;
 }
+
+} // namespace vexa

@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <limits>
 
+namespace vexa {
+
 namespace {
 
 QString CutText(const QString& text)
@@ -157,3 +159,5 @@ void SaveSettings(const TStartupValues& values, const QString& settingsPath)
                WriteWholeFile(settingsPath, *written, error);
     });
 }
+
+} // namespace vexa

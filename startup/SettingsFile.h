@@ -3,6 +3,8 @@
 #include <QString>
 #include <functional>
 
+namespace vexa {
+
 struct TStartupValues;
 
 // The executable's full path with its extension replaced by ".INI" (appended when there is none).
@@ -31,3 +33,5 @@ void SaveSettings(const TStartupValues& values, const QString& settingsPath);
 // The integer reading of a profile value: leading blanks, a sign and the digits up to the first other
 // character; 0 when there are none. Values beyond 32 bits saturate.
 int32_t ProfileInt(const QString& text);
+
+} // namespace vexa

@@ -5,6 +5,8 @@
 #include "startup/StartupConstants.h"
 #include "startup/StartupValues.h"
 
+namespace vexa {
+
 QString RunStartup(TStartupValues& values, const QString& executablePath, const QStringList& arguments,
                    TDialogs& dialogs)
 {
@@ -27,3 +29,5 @@ QString RunStartup(TStartupValues& values, const QString& executablePath, const 
     values.ResetAtStart = scan.ResetAtStart;
     return settingsFile;
 }
+
+} // namespace vexa

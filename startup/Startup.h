@@ -2,6 +2,8 @@
 // The start-up routine: the settings file first, then the command line on top of it.
 #include <QStringList>
 
+namespace vexa {
+
 class TDialogs;
 struct TStartupValues;
 
@@ -11,3 +13,5 @@ struct TStartupValues;
 // settings file to save them into at close. Needs the application object.
 QString RunStartup(TStartupValues& values, const QString& executablePath, const QStringList& arguments,
                    TDialogs& dialogs);
+
+} // namespace vexa

@@ -2,6 +2,8 @@
 // Process-wide start-up constants: the usage text, the settings file's layout and its defaults.
 #include <QLatin1StringView>
 
+namespace vexa {
+
 namespace startup {
 
 // Two blanks after the colon, as the program has always shown it.
@@ -35,3 +37,5 @@ inline constexpr QLatin1StringView SerialDevicePrefix{"/dev/ttyS"};
 inline constexpr QLatin1StringView PortErrorSuffix{" nicht ansprechbar"};
 
 } // namespace startup
+
+} // namespace vexa

@@ -1,7 +1,11 @@
 #include "startup/StartupValues.h"
 
+namespace vexa {
+
 TStartupValues& StartupValues()
 {
     static TStartupValues values;
     return values;
 }
+
+} // namespace vexa

@@ -5,6 +5,8 @@
 #include <atomic>
 #include <cstdint>
 
+namespace vexa {
+
 struct TStartupValues
 {
     QString PortName;     // "COMn" upper-cased, or a device path as typed
@@ -18,3 +20,5 @@ struct TStartupValues
 
 // The one set of start-up values of this process.
 TStartupValues& StartupValues();
+
+} // namespace vexa

@@ -2,6 +2,8 @@
 
 #include <QPainter>
 
+namespace vexa {
+
 namespace {
 constexpr std::array<const char*, 8> PictureNames = {
     "RedOn", "RedOff", "GrOn", "GrOff", "YwOn", "YwOff", "BlOn", "BlOff",
@@ -43,3 +45,5 @@ void TLed::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.drawPixmap(rect(), m_Pictures[index]);
 }
+
+} // namespace vexa

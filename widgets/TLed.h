@@ -4,6 +4,8 @@
 #include <QWidget>
 #include <array>
 
+namespace vexa {
+
 class TLed : public QWidget
 {
     Q_OBJECT
@@ -42,3 +44,5 @@ private:
     // Lit and dark picture of each colour, in the order of TLedColor.
     std::array<QPixmap, 8> m_Pictures;
 };
+
+} // namespace vexa

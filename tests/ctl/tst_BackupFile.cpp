@@ -5,6 +5,8 @@
 
 #include "ctl/BackupFile.h"
 
+using namespace vexa;
+
 namespace {
 
 // JSON written with single quotes, so the tests read without escapes.

@@ -6,6 +6,8 @@
 #include "ctl/ValueRules.h"
 #include "link/ParamTable.h"
 
+using namespace vexa;
+
 class TstCtlKeys : public QObject
 {
     Q_OBJECT

@@ -10,6 +10,8 @@
 
 #include "ctl/RateCache.h"
 
+using namespace vexa;
+
 class TstRateCache : public QObject
 {
     Q_OBJECT

@@ -14,6 +14,8 @@
 
 #include "tests/support/CtlTesting.h"
 
+using namespace vexa;
+
 class TstVexactl : public QObject, private TCtlSimFixture
 {
     Q_OBJECT

@@ -10,6 +10,8 @@
 
 #include "tests/support/CtlTesting.h"
 
+using namespace vexa;
+
 namespace {
 
 // The differences of a --json diff: key -> outcome, value on side a, value on side b.

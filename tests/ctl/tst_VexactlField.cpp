@@ -18,6 +18,8 @@
 #include "ctl/PortProblem.h"
 #include "tests/support/CtlTesting.h"
 
+using namespace vexa;
+
 class TstVexactlField : public QObject, private TCtlSimFixture
 {
     Q_OBJECT
@@ -321,7 +323,7 @@ private slots:
         QFETCH(QStringList, device);
         QFETCH(bool, same);
         const QString path =
-            WriteFile("identity.json", file.insert(1, ::Q("'format': 'vexactl backup', 'version': 1, ")));
+            WriteFile("identity.json", file.insert(1, vexa::Q("'format': 'vexactl backup', 'version': 1, ")));
         QString error;
         const std::optional<TBackup> backup = ReadBackupFile(path, error);
         QVERIFY2(backup, qPrintable(error));

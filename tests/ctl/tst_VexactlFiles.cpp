@@ -15,6 +15,8 @@
 
 #include "tests/support/CtlTesting.h"
 
+using namespace vexa;
+
 namespace {
 
 // How the real program is started: standard output to /dev/full, or files limited to a few bytes.

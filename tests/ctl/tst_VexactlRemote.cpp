@@ -12,6 +12,8 @@
 #include "tests/support/CtlTesting.h"
 #include "tests/support/Ser2netProcess.h"
 
+using namespace vexa;
+
 using namespace std::chrono_literals;
 
 namespace {

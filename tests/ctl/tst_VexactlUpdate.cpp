@@ -12,6 +12,8 @@
 #include "tests/support/CtlTesting.h"
 #include "tests/support/SimProcess.h"
 
+using namespace vexa;
+
 using namespace std::chrono_literals;
 
 namespace {

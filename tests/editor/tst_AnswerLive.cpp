@@ -18,6 +18,8 @@
 #include <map>
 #include <typeindex>
 
+using namespace vexa;
+
 using namespace std::chrono_literals;
 
 namespace {

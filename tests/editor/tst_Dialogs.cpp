@@ -10,10 +10,12 @@
 #include <QTreeView>
 #include <QtTest>
 
-Q_DECLARE_METATYPE(TBoxKind)
-Q_DECLARE_METATYPE(TButtonSet)
-Q_DECLARE_METATYPE(TButton)
-Q_DECLARE_METATYPE(std::vector<TButton>)
+using namespace vexa;
+
+Q_DECLARE_METATYPE(vexa::TBoxKind)
+Q_DECLARE_METATYPE(vexa::TButtonSet)
+Q_DECLARE_METATYPE(vexa::TButton)
+Q_DECLARE_METATYPE(std::vector<vexa::TButton>)
 
 namespace {
 QStringList Captions(const TMessageBox& box)

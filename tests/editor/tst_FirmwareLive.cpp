@@ -13,6 +13,8 @@
 #include <QTabWidget>
 #include <QtTest>
 
+using namespace vexa;
+
 using namespace std::chrono_literals;
 
 namespace {

@@ -10,6 +10,8 @@
 #include "editor/TRahmen.h"
 #include "link/DeviceSettings.h"
 
+using namespace vexa;
+
 class TestFormSettings : public QObject
 {
     Q_OBJECT

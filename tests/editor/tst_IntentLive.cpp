@@ -12,6 +12,8 @@
 #include <QTabWidget>
 #include <QtTest>
 
+using namespace vexa;
+
 using namespace std::chrono_literals;
 
 namespace {

@@ -13,6 +13,8 @@
 #include <QWheelEvent>
 #include <QtTest>
 
+using namespace vexa;
+
 namespace {
 
 QString Write(const QString& operand)

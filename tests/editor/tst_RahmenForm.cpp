@@ -21,6 +21,8 @@
 #include <QtTest>
 #include <set>
 
+using namespace vexa;
+
 namespace {
 struct TBound
 {

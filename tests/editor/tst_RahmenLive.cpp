@@ -13,9 +13,11 @@
 #include <QTimer>
 #include <QtTest>
 
+using namespace vexa;
+
 using namespace std::chrono_literals;
 
-Q_DECLARE_METATYPE(TButton)
+Q_DECLARE_METATYPE(vexa::TButton)
 
 namespace {
 

@@ -19,6 +19,8 @@
 #include <QTabWidget>
 #include <QtTest>
 
+using namespace vexa;
+
 namespace {
 // Room for the frame and inner margins of a line edit or a push button around its text.
 constexpr int EditFrame = 6;

@@ -20,6 +20,8 @@
 #include <random>
 #include <set>
 
+using namespace vexa;
+
 namespace {
 
 // The controls bound to a device setting, by the handler sets the form gives them.

@@ -6,6 +6,8 @@
 
 #include <QLineEdit>
 
+using namespace vexa;
+
 class TstRemoteLive : public QObject
 {
     Q_OBJECT

@@ -5,6 +5,8 @@
 
 #include "editor/TWindowMessageSink.h"
 
+using namespace vexa;
+
 namespace {
 class TReceiver : public QObject
 {

@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+using namespace vexa;
+
 namespace {
 
 // A command-table request and two parameter requests.

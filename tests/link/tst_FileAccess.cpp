@@ -10,6 +10,8 @@
 #include "link/TraceFile.h"
 #include "tests/support/FileSizeLimit.h"
 
+using namespace vexa;
+
 namespace {
 
 QByteArray Contents(const QString& path)

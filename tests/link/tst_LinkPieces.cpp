@@ -15,6 +15,8 @@
 #include "link/RequestText.h"
 #include "link/TraceFile.h"
 
+using namespace vexa;
+
 namespace {
 
 // Feeds one read and collects every line it completes.

@@ -9,6 +9,8 @@
 #include "tests/support/SimProcess.h"
 #include "tests/support/TestLink.h"
 
+using namespace vexa;
+
 using namespace std::chrono_literals;
 
 class TstLinkSim : public QObject

@@ -22,6 +22,8 @@
 #include "tests/support/SimProcess.h"
 #include "tests/support/TestLink.h"
 
+using namespace vexa;
+
 using namespace std::chrono_literals;
 
 Q_DECLARE_METATYPE(std::vector<intptr_t>)

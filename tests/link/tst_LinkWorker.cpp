@@ -13,6 +13,8 @@
 #include "tests/support/LinkPeer.h"
 #include "tests/support/TestLink.h"
 
+using namespace vexa;
+
 using namespace std::chrono_literals;
 
 namespace {

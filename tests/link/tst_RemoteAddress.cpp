@@ -4,6 +4,8 @@
 
 #include "link/RemoteAddress.h"
 
+using namespace vexa;
+
 class TstRemoteAddress : public QObject
 {
     Q_OBJECT

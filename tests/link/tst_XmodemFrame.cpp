@@ -3,6 +3,8 @@
 
 #include "link/XmodemFrame.h"
 
+using namespace vexa;
+
 class TstXmodemFrame : public QObject
 {
     Q_OBJECT

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+namespace quorvansim {
+
 inline std::string XmodemFrame(uint32_t block, const std::string& data)
 {
     std::string frame(1, data.size() == 128 ? '\x01' : '\x02');
@@ -23,3 +25,5 @@ inline std::string BlockData(uint32_t block, size_t size = 1024)
         data[i] = static_cast<char>((block * 7 + i) & 0xFF);
     return data;
 }
+
+} // namespace quorvansim

@@ -5,6 +5,8 @@
 #include <QTest>
 #include <memory>
 
+using namespace quorvansim;
+
 using namespace SimProtocol;
 
 class TestSimDevice : public QObject

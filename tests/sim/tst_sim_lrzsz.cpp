@@ -9,6 +9,8 @@
 #include <termios.h>
 #include <thread>
 
+using namespace vexa;
+
 class TestSimLrzsz : public QObject
 {
     Q_OBJECT

@@ -3,6 +3,8 @@
 
 #include <QTest>
 
+using namespace quorvansim;
+
 class TestSimParams : public QObject
 {
     Q_OBJECT

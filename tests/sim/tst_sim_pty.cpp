@@ -11,6 +11,9 @@
 #include <termios.h>
 #include <thread>
 
+using namespace quorvansim;
+using namespace vexa;
+
 class TestSimPty : public QObject
 {
     Q_OBJECT

@@ -4,6 +4,8 @@
 #include <QTest>
 #include <random>
 
+using namespace quorvansim;
+
 class TestSimRandom : public QObject
 {
     Q_OBJECT

@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace quorvansim;
+
 class TestSimState : public QObject
 {
     Q_OBJECT

@@ -5,6 +5,8 @@
 
 #include <QTest>
 
+using namespace quorvansim;
+
 using namespace SimProtocol;
 
 class TestSimXmodem : public QObject

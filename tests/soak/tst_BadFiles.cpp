@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QTest>
 
+using namespace vexa;
+
 namespace {
 
 // The start-up batch of the device's demo data is longer than this; the line then goes quiet.

@@ -11,6 +11,8 @@
 #include <csignal>
 #include <ctime>
 
+using namespace vexa;
+
 using namespace std::chrono_literals;
 
 namespace {

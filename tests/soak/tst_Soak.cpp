@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace vexa;
+
 using namespace std::chrono_literals;
 
 namespace {

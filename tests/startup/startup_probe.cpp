@@ -14,6 +14,8 @@
 #include <QCoreApplication>
 #include <cstdio>
 
+using namespace vexa;
+
 namespace {
 class TNoSink : public TMessageSink
 {

@@ -3,6 +3,8 @@
 
 #include <QTest>
 
+using namespace vexa;
+
 class TArgumentScanTest : public QObject
 {
     Q_OBJECT

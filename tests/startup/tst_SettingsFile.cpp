@@ -14,6 +14,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+using namespace vexa;
+
 namespace {
 
 QByteArray ReadAll(const QString& path)

@@ -7,6 +7,8 @@
 #include "startup/StartupValues.h"
 #include "tests/support/FileSizeLimit.h"
 
+using namespace vexa;
+
 class TstSettingsSave : public QObject
 {
     Q_OBJECT

@@ -13,6 +13,8 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+using namespace vexa;
+
 // The start-up routine runs in a copy of a small probe program, so that a usage request may end
 // the process and the settings file sits beside an executable of a chosen name.
 class TStartupTest : public QObject

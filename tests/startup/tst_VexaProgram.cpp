@@ -10,6 +10,8 @@
 #include <pty.h>
 #include <unistd.h>
 
+using namespace vexa;
+
 namespace {
 
 // A copy of the program in its own folder, so that its settings file is the test's own.

@@ -7,6 +7,8 @@
 #include <QTest>
 #include <QTextStream>
 
+namespace vexa {
+
 using namespace std::chrono_literals;
 
 TCtlTiming ShortTiming()
@@ -172,3 +174,5 @@ QString TCtlSimFixture::WriteFile(const char* name, const QByteArray& bytes) con
     file.write(bytes);
     return file.fileName();
 }
+
+} // namespace vexa

@@ -12,6 +12,8 @@
 
 class QProcess;
 
+namespace vexa {
+
 struct TRun
 {
     int Exit = -1;
@@ -69,3 +71,5 @@ private:
     QString Log() const;
     QString m_StatePath;
 };
+
+} // namespace vexa

@@ -4,6 +4,8 @@
 #include <csignal>
 #include <sys/resource.h>
 
+namespace vexa {
+
 class TFileSizeLimit
 {
 public:
@@ -29,3 +31,5 @@ private:
     struct rlimit m_Before;
     void (*m_Signal)(int);
 };
+
+} // namespace vexa

@@ -11,6 +11,8 @@
 #include <termios.h>
 #include <unistd.h>
 
+namespace vexa {
+
 namespace {
 
 // What a noisy line delivers: whole lines, so that the device's answers stay whole between them.
@@ -276,3 +278,5 @@ std::vector<std::tuple<uint32_t, intptr_t, intptr_t>> TRecordingSink::Posted() c
     std::lock_guard lock(m_Mutex);
     return m_Posted;
 }
+
+} // namespace vexa

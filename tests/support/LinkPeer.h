@@ -18,6 +18,8 @@
 #include "link/LinkMessages.h"
 #include "link/LinkTiming.h"
 
+namespace vexa {
+
 struct TPeerLine
 {
     std::string Text; // without its CR
@@ -135,3 +137,5 @@ inline TLinkTiming SimTiming()
     timing.RateSettle = TLinkTiming{}.RateSettle;
     return timing;
 }
+
+} // namespace vexa

@@ -21,6 +21,8 @@
 #include <chrono>
 #include <functional>
 
+namespace vexa {
+
 // Passes the link's messages on to the window, all but the answers to the test's own marker requests:
 // each of those tells how many command lines the device had received when it was answered.
 class TMarkerSink : public TMessageSink
@@ -250,3 +252,5 @@ private:
         return timing;
     }();
 };
+
+} // namespace vexa

@@ -5,6 +5,8 @@
 #include <QTest>
 #include <atomic>
 
+namespace vexa {
+
 namespace {
 
 std::atomic<int> EndsSoFar = 0;
@@ -28,3 +30,5 @@ int TProgramEndTrap::Ends() const
 {
     return EndsSoFar - m_EndsBefore;
 }
+
+} // namespace vexa

@@ -1,4 +1,7 @@
 #pragma once
+
+namespace vexa {
+
 // While one lives, an end of the program (a fatal box, Abort, a cancelled firmware file) fails the
 // running test case instead of ending the whole test executable with exit code 0, so the remaining
 // cases still run and the run cannot pass unseen.
@@ -17,3 +20,5 @@ private:
     int m_EndsBefore;
     void (*m_Previous)();
 };
+
+} // namespace vexa

@@ -1,5 +1,7 @@
 #include "tests/support/ScriptedDialogs.h"
 
+namespace vexa {
+
 TButton TScriptedDialogs::Ask(TBoxKind kind, const QString& text, TButtonSet buttons)
 {
     m_Asked.append({kind, text, buttons});
@@ -20,3 +22,5 @@ std::optional<QString> TScriptedDialogs::ChooseFile(const QString& lastFile)
     m_Files.pop_front();
     return file.isNull() ? std::nullopt : std::optional<QString>(file);
 }
+
+} // namespace vexa

@@ -6,6 +6,8 @@
 #include <QList>
 #include <deque>
 
+namespace vexa {
+
 class TScriptedDialogs : public TDialogs
 {
 public:
@@ -33,3 +35,5 @@ private:
     QList<TAsked> m_Asked;
     QStringList m_FileRequests;
 };
+
+} // namespace vexa

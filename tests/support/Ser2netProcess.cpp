@@ -9,6 +9,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+namespace vexa {
+
 namespace {
 
 constexpr int StartMs = 10000;
@@ -99,3 +101,5 @@ QString TSer2netProcess::Url() const
 {
     return QStringLiteral("rfc2217://127.0.0.1:%1").arg(m_Port);
 }
+
+} // namespace vexa

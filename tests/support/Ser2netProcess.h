@@ -4,6 +4,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
+namespace vexa {
+
 class TSer2netProcess
 {
 public:
@@ -32,3 +34,5 @@ private:
 
 // A port on 127.0.0.1 nobody listens on just now.
 quint16 FreeLocalPort();
+
+} // namespace vexa

@@ -5,6 +5,8 @@
 #include <QFile>
 #include <vector>
 
+namespace vexa {
+
 namespace {
 
 struct TChunk
@@ -50,7 +52,7 @@ std::vector<TChunk> Chunks(const QString& path)
 
 std::optional<int64_t> TransferMs(const std::vector<TChunk>& chunks)
 {
-    using namespace SimProtocol;
+    using namespace quorvansim::SimProtocol;
     std::optional<int64_t> start;
     bool eot = false;
     for (const TChunk& chunk : chunks) {
@@ -77,9 +79,11 @@ TLineTraffic ReadSimLog(const QString& path)
         else
             traffic.BytesSent += static_cast<std::size_t>(chunk.Bytes.size());
     }
-    for (const QByteArray& command : received.split(SimProtocol::Cr))
+    for (const QByteArray& command : received.split(quorvansim::SimProtocol::Cr))
         if (command.startsWith("AT"))
             ++traffic.CommandLines;
     traffic.TransferMs = TransferMs(chunks);
     return traffic;
 }
+
+} // namespace vexa

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <optional>
 
+namespace vexa {
+
 struct TLineTraffic
 {
     std::size_t BytesSent = 0; // by the device
@@ -16,3 +18,5 @@ struct TLineTraffic
 };
 
 TLineTraffic ReadSimLog(const QString& path);
+
+} // namespace vexa

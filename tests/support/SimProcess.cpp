@@ -8,6 +8,8 @@
 #include <termios.h>
 #include <unistd.h>
 
+namespace vexa {
+
 void EndWithThisProcess(QProcess& process)
 {
     // Started from the test's main thread, whose end is the test's end.
@@ -116,3 +118,5 @@ bool TTerminal::ReadUntil(const std::string& needle, int timeoutMs)
     }
     return true;
 }
+
+} // namespace vexa

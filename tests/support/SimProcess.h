@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <string>
 
+namespace vexa {
+
 // The process started next ends when the test process ends, however that happens: a test killed at its
 // time limit leaves nothing running behind it.
 void EndWithThisProcess(QProcess& process);
@@ -43,3 +45,5 @@ private:
     int m_Fd = -1;
     std::string m_Received;
 };
+
+} // namespace vexa

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace vexa {
+
 struct TExpected
 {
     std::string Command;
@@ -81,3 +83,5 @@ private:
     std::condition_variable m_Arrived;
     std::deque<TLinkMessage> m_Pending;
 };
+
+} // namespace vexa

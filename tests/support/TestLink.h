@@ -6,6 +6,8 @@
 #include "link/LinkTiming.h"
 #include "link/VexaComm.h"
 
+namespace vexa {
+
 // A link on devicePath with these timings and the caller's trace switch; the trace goes to tracePath
 // when one is given, else to the default file in the working directory.
 inline TLinkConfig TestLinkConfig(std::string devicePath, std::atomic<bool>& trace, const TLinkTiming& timing,
@@ -19,3 +21,5 @@ inline TLinkConfig TestLinkConfig(std::string devicePath, std::atomic<bool>& tra
         config.TracePath = std::move(tracePath);
     return config;
 }
+
+} // namespace vexa

@@ -8,6 +8,8 @@
 #include <chrono>
 #include <csignal>
 
+namespace vexa {
+
 namespace {
 constexpr std::chrono::milliseconds Quiet(1500); // no byte on the line this long: the batch is over
 constexpr int WaitMs = 60000;
@@ -85,3 +87,5 @@ QByteArrayList TVexaRun::Boxes()
             boxes << line;
     return boxes;
 }
+
+} // namespace vexa

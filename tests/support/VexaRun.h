@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+namespace vexa {
+
 class TVexaRun
 {
 public:
@@ -49,3 +51,5 @@ private:
     QProcess m_Vexa;
     QByteArray m_Errors;
 };
+
+} // namespace vexa

@@ -3,6 +3,8 @@
 #include <QImage>
 #include <QtTest>
 
+using namespace vexa;
+
 namespace {
 const QColor Grey(204, 204, 204);
 const QColor Black(0, 0, 0);
