@@ -81,15 +81,12 @@ TEnd Restore(TCtlContext& context, TCtlLink& link, const TValues& values,
 TEnd DryRun(TCtlContext& context, TCtlLink& link, const QList<std::pair<TKey, QString>>& values,
             QList<TKeyRow>& rows)
 {
+    const std::optional<QList<std::pair<TKey, TKeyValue>>> numbers = ReadOwnNumbers(link);
+    if (!numbers)
+        return TEnd::Silent;
     std::map<const TSettingEntry*, std::string> held;
-    for (const TKey& key : PlainKeys()) {
-        if (key.Entry->Kind != TSettingKind::OwnNumber)
-            continue;
-        const TKeyValue number = ReadKey(link, key);
-        if (number.Status == TKeyStatus::Silent)
-            return TEnd::Silent;
+    for (const auto& [key, number] : *numbers)
         held[key.Entry] = ToCp850(number.Value).value_or(std::string());
-    }
     const TForwardingForecast forecast(held, values);
     for (const auto& [key, value] : values) {
         if (context.Interrupted())

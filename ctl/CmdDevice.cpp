@@ -8,13 +8,13 @@
 #include "ctl/CtlArgs.h"
 #include "ctl/CtlContext.h"
 #include "ctl/CtlLink.h"
-#include "ctl/PortProblem.h"
 #include "ctl/SafetyBackups.h"
-#include "ctl/SerialPorts.h"
 #include "ctl/UpdateReport.h"
 #include "link/Cp850.h"
 #include "link/ParamTable.h"
 #include "link/XmodemFrame.h"
+#include "startup/PortProblem.h"
+#include "startup/SerialPorts.h"
 
 namespace vexa {
 

@@ -7,11 +7,11 @@
 
 #include "ctl/CtlLink.h"
 #include "ctl/Interrupt.h"
-#include "ctl/PortProblem.h"
 #include "ctl/RateCache.h"
 #include "ctl/UpdateReport.h"
 #include "link/FileAccess.h"
 #include "link/VexaComm.h"
+#include "startup/PortProblem.h"
 
 namespace vexa {
 
@@ -43,7 +43,7 @@ std::unique_ptr<TCtlLink> TCtlContext::OpenPort(int& exitCode)
             return link;
         const TPortProblem problem = remoteProblem.isEmpty()
                                          ? DiagnosePort(TCtlLink::PathOf(m_Options.Device))
-                                         : TPortProblem{TPortProblem::TKind::Other, remoteProblem};
+                                         : TPortProblem{TPortProblem::TKind::Other, remoteProblem, {}, {}};
         const bool inUse = problem.Kind == TPortProblem::TKind::InUse;
         if (inUse && std::chrono::steady_clock::now() < deadline) {
             if (!waiting)

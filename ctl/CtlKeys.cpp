@@ -5,7 +5,6 @@
 #include "ctl/ValueRules.h"
 #include "link/Cp850.h"
 #include "link/DeviceSettings.h"
-#include "link/ParamTable.h"
 
 namespace vexa {
 
@@ -23,9 +22,9 @@ QString Latin(std::string_view text)
     return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-QString DeviceCode(int32_t tag)
+QString DeviceCode(const TSettingEntry& entry)
 {
-    return Latin(ParamEntry(tag).Code);
+    return Latin(entry.Code);
 }
 
 std::optional<TKey> ResolveName(const QString& text)
@@ -47,10 +46,10 @@ std::optional<TKey> ResolveName(const QString& text)
 std::optional<TKey> ResolveCode(const QString& text)
 {
     for (const TSettingEntry& entry : PlainSettings)
-        if (text == DeviceCode(entry.Tag))
+        if (text == DeviceCode(entry))
             return TKey{&entry, {}};
     for (const TSettingEntry& entry : ForwardingSettings) {
-        const QString code = DeviceCode(entry.Tag);
+        const QString code = DeviceCode(entry);
         if (text.size() > code.size() && text.startsWith(code))
             if (const std::optional<std::string> msn = ToCp850(text.mid(code.size())))
                 return TKey{&entry, *msn};
@@ -75,7 +74,7 @@ QString TKey::Name() const
 
 QString TKey::Code() const
 {
-    return DeviceCode(Entry->Tag) + FromCp850(Arg);
+    return DeviceCode(*Entry) + FromCp850(Arg);
 }
 
 std::optional<TKey> ResolveKey(const QString& text)
@@ -129,13 +128,15 @@ QString ValuesTaken(const TKey& key)
     case Switch:
         return QStringLiteral("0 or 1");
     case Text:
-        return ParamEntry(key.Entry->Tag).AltCode.empty() ? rule : rule + QStringLiteral(", empty deletes");
+        return key.Entry->AltCode.empty() ? rule : rule + QStringLiteral(", empty deletes");
     case OwnNumber:
         return QStringLiteral("own number, %1, empty deletes").arg(rule);
     case CodeWord:
         return rule + QStringLiteral(", secret");
     case Sum:
         return QStringLiteral("charge sum, read only");
+    case Clear:
+        break;
     }
     return {};
 }

@@ -47,16 +47,13 @@ TDeviceIdentity TDeviceIdentity::FromBackup(const TBackup& backup)
 
 std::optional<TDeviceIdentity> TDeviceIdentity::Read(TCtlLink& link)
 {
+    const std::optional<QList<std::pair<TKey, TKeyValue>>> numbers = ReadOwnNumbers(link);
+    if (!numbers)
+        return std::nullopt;
     QList<std::pair<TKey, QString>> values;
-    for (const TKey& key : PlainKeys()) {
-        if (key.Entry->Kind != TSettingKind::OwnNumber)
-            continue;
-        const TKeyValue value = ReadKey(link, key);
-        if (value.Status == TKeyStatus::Silent)
-            return std::nullopt;
+    for (const auto& [key, value] : *numbers)
         if (value.Status == TKeyStatus::Ok)
             values.append({key, value.Value});
-    }
     return FromValues(link.Model(), link.Firmware(), values);
 }
 

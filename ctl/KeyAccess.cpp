@@ -6,7 +6,6 @@
 #include "ctl/ValueRules.h"
 #include "link/Cp850.h"
 #include "link/LineFormat.h"
-#include "link/ParamTable.h"
 #include "link/RequestText.h"
 
 namespace vexa {
@@ -75,7 +74,7 @@ std::optional<QString> CheckWrite(const TKey& key, const QString& value)
     if (IsOnOff(kind) && value != u"0" && value != u"1")
         return QStringLiteral("takes 0 or 1");
     // An empty value deletes where the parameter has an alternate code; the rules are for what is kept.
-    const bool deletes = value.isEmpty() && !ParamEntry(key.Entry->Tag).AltCode.empty();
+    const bool deletes = value.isEmpty() && !key.Entry->AltCode.empty();
     if (const std::optional<QString> why = RuleRefusal(key, value); why && !deletes)
         return why;
     const std::optional<std::string> bytes = ToCp850(value);
@@ -93,6 +92,20 @@ std::optional<QString> CheckWrite(const TKey& key, const QString& value)
 TKeyValue ReadKey(TCtlLink& link, const TKey& key)
 {
     return FromReply(key, link.Read(key.Entry->Tag, key.Arg));
+}
+
+std::optional<QList<std::pair<TKey, TKeyValue>>> ReadOwnNumbers(TCtlLink& link)
+{
+    QList<std::pair<TKey, TKeyValue>> numbers;
+    for (const TKey& key : PlainKeys()) {
+        if (key.Entry->Kind != TSettingKind::OwnNumber)
+            continue;
+        const TKeyValue value = ReadKey(link, key);
+        if (value.Status == TKeyStatus::Silent)
+            return std::nullopt;
+        numbers.append({key, value});
+    }
+    return numbers;
 }
 
 TKeyValue WriteKey(TCtlLink& link, const TKey& key, const QString& value)

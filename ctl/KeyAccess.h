@@ -1,7 +1,9 @@
 #pragma once
 // Reading and writing one readable key through the link, with the value conventions of its kind.
+#include <QList>
 #include <QString>
 #include <optional>
+#include <utility>
 
 #include "ctl/CtlKeys.h"
 
@@ -30,6 +32,8 @@ std::optional<QString> CheckRead(const TKey& key);
 std::optional<QString> CheckWrite(const TKey& key, const QString& value);
 
 TKeyValue ReadKey(TCtlLink& link, const TKey& key);
+// Reads every own number, refused ones too; nothing when the line went silent.
+std::optional<QList<std::pair<TKey, TKeyValue>>> ReadOwnNumbers(TCtlLink& link);
 // Writes a value that CheckWrite accepted, then reads it back.
 TKeyValue WriteKey(TCtlLink& link, const TKey& key, const QString& value);
 

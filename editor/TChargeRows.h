@@ -1,5 +1,5 @@
 #pragma once
-// The five charge rows: the sum buttons and their chain, the reset buttons, the currency fields that
+// The five charge rows: the sum buttons, the reset buttons, the currency fields that
 // all show the one currency text, and the periodic refresh of the sums.
 #include "editor/TAnswerOwner.h"
 
@@ -41,7 +41,6 @@ public:
     void WMRequestDone(const TRequest& request) override;
 
 private:
-    bool InSumChain(const QObject* button) const;
     void ShowSum(QPushButton& button);
     void RestartTimer();
 
@@ -52,9 +51,8 @@ private:
     QTabWidget& m_Notebook;
     QList<QPushButton*> m_ResetButtons;
     QList<QLineEdit*> m_CurrencyFields;
-    // The sum buttons in set-up order, linked through their records' NextSum.
-    QWidget* m_SumFirst = nullptr;
-    QWidget* m_SumLast = nullptr;
+    // The sum buttons in set-up order.
+    QList<QPushButton*> m_SumButtons;
 };
 
 } // namespace vexa

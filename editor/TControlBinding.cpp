@@ -40,35 +40,47 @@ void SetTextColour(QLineEdit& field, bool edited)
 
 TBinding& TControlBinding::BindControl(QWidget* control)
 {
-    TBinding& binding = m_State.Bindings[control];
+    TBinding& binding = m_Bindings[control];
     binding = TBinding{};
     binding.Tag = control->property("tag").toInt();
     m_Handlers.ClearSetupShow(control);
     return binding;
 }
 
+TBinding* TControlBinding::BindingOf(const QObject* control)
+{
+    const auto found = m_Bindings.find(control);
+    return found == m_Bindings.end() ? nullptr : &found->second;
+}
+
+const TBinding* TControlBinding::BindingOf(const QObject* control) const
+{
+    const auto found = m_Bindings.find(control);
+    return found == m_Bindings.end() ? nullptr : &found->second;
+}
+
 void TControlBinding::InitComponent_OnSetupShow(QObject* sender)
 {
-    auto* control = static_cast<QWidget*>(sender);
+    auto* control = &SenderAs<QWidget>(sender);
     TBinding& binding = BindControl(control);
     control->setEnabled(false);
     binding.IsMsn = qobject_cast<QLineEdit*>(control) && control->objectName().endsWith(MsnSuffix);
     RequestValue(control, binding);
-    m_State.Append(m_State.BoundFirst, m_State.BoundLast, control, &TBinding::Next);
+    m_Bound.push_back(control);
 }
 
 void TControlBinding::RequestValue(QWidget* control, const TBinding& binding)
 {
     if (binding.Tag < FirstCommandTag)
-        m_State.Link->ReadParam(control, binding.Tag, QString());
+        m_State.Requests->ReadParam(control, binding.Tag, QString());
     else
-        m_State.Link->SendCommand(control, binding.Tag, QString());
+        m_State.Requests->SendCommand(control, binding.Tag, QString());
 }
 
 void TControlBinding::Edit_OnChange(QObject* sender)
 {
-    auto* field = static_cast<QLineEdit*>(sender);
-    if (const TBinding* binding = m_State.BindingOf(field))
+    auto* field = &SenderAs<QLineEdit>(sender);
+    if (const TBinding* binding = BindingOf(field))
         SetTextColour(*field, field->text() != binding->Value);
 }
 
@@ -79,7 +91,7 @@ const QString& TControlBinding::Latest(const TBinding& binding)
 
 TBinding* TControlBinding::ChangedField(QLineEdit& field)
 {
-    TBinding* binding = m_State.BindingOf(&field);
+    TBinding* binding = BindingOf(&field);
     return binding && field.text() != Latest(*binding) && field.isEnabled() ? binding : nullptr;
 }
 
@@ -88,7 +100,7 @@ void TControlBinding::Change(QWidget& control, TBinding& binding, const QString&
     // A hidden forwarding row stands for no number: nothing it holds can be sent.
     if (value == Latest(binding) || (binding.InRow && (binding.Arg.isEmpty() || control.isHidden())))
         return;
-    if (m_State.Link->Waiting(&control)) {
+    if (m_State.Requests->Waiting(&control)) {
         binding.Wish = value;
         return;
     }
@@ -102,27 +114,27 @@ void TControlBinding::Send(QWidget& control, TBinding& binding, const QString& v
     if (auto* field = qobject_cast<QLineEdit*>(&control)) {
         // Typing after this point is a new edit, which the answer must not overwrite.
         field->setModified(false);
-        m_State.Link->WriteParam(field, binding.Tag, binding.Arg,
-                                 binding.WrittenTwice ? value + value : value);
+        m_State.Requests->WriteParam(field, binding.Tag, binding.Arg,
+                                     binding.WrittenTwice ? value + value : value);
         if (binding.IsMsn)
             m_Msn.MsnDeparting(binding.Value);
     } else if (binding.Arg.isEmpty() || !qobject_cast<QCheckBox*>(&control)) {
-        m_State.Link->WriteParam(&control, binding.Tag, QString(), value);
+        m_State.Requests->WriteParam(&control, binding.Tag, QString(), value);
     } else {
-        m_State.Link->SwitchParam(&control, binding.Tag, binding.Arg, value);
+        m_State.Requests->SwitchParam(&control, binding.Tag, binding.Arg, value);
     }
 }
 
 void TControlBinding::Edit_OnExit(QObject* sender)
 {
-    auto* field = static_cast<QLineEdit*>(sender);
+    auto* field = &SenderAs<QLineEdit>(sender);
     if (TBinding* binding = ChangedField(*field))
         Change(*field, *binding, field->text());
 }
 
 void TControlBinding::Edit_CodewortOnExit(QObject* sender)
 {
-    auto* field = static_cast<QLineEdit*>(sender);
+    auto* field = &SenderAs<QLineEdit>(sender);
     if (TBinding* binding = ChangedField(*field)) {
         binding->WrittenTwice = true;
         Change(*field, *binding, field->text());
@@ -131,7 +143,7 @@ void TControlBinding::Edit_CodewortOnExit(QObject* sender)
 
 void TControlBinding::Edit_OnScan(QObject* sender, int& key)
 {
-    auto* field = static_cast<QLineEdit*>(sender);
+    auto* field = &SenderAs<QLineEdit>(sender);
     const TBinding* binding = ChangedField(*field);
     if (!binding)
         return;
@@ -147,16 +159,16 @@ void TControlBinding::Edit_OnScan(QObject* sender, int& key)
 
 void TControlBinding::Combo_OnItemSelect(QObject* sender, int index)
 {
-    auto* list = static_cast<QComboBox*>(sender);
-    TBinding* binding = m_State.BindingOf(list);
+    auto* list = &SenderAs<QComboBox>(sender);
+    TBinding* binding = BindingOf(list);
     if (binding && list->isEnabled() && index >= 0)
         Change(*list, *binding, QString::number(index));
 }
 
 void TControlBinding::CheckBox_OnClick(QObject* sender)
 {
-    auto* box = static_cast<QCheckBox*>(sender);
-    if (TBinding* binding = m_State.BindingOf(box))
+    auto* box = &SenderAs<QCheckBox>(sender);
+    if (TBinding* binding = BindingOf(box))
         Change(*box, *binding, box->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
@@ -167,13 +179,13 @@ void TControlBinding::Default_OnEnter(QObject*)
 
 bool TControlBinding::Owns(const QObject* control) const
 {
-    return m_State.BindingOf(control) != nullptr;
+    return BindingOf(control) != nullptr;
 }
 
 void TControlBinding::WMRequestDone(const TRequest& request)
 {
     auto* control = qobject_cast<QWidget*>(request.Sender);
-    TBinding* binding = m_State.BindingOf(control);
+    TBinding* binding = BindingOf(control);
     const QString answer = FromCp850(request.Answer);
     const bool refused = request.Answer == RefusedAnswer;
     const bool change = request.Kind != TRequestKind::Read && request.Kind != TRequestKind::Command;
@@ -187,7 +199,7 @@ void TControlBinding::WMRequestDone(const TRequest& request)
     if (!refused && !qobject_cast<QLabel*>(control))
         binding->Value = qobject_cast<QLineEdit*>(control) ? answer : FirstCharacter(answer);
     // The user chose again while this was on the line: the newest choice goes now and stays shown.
-    if (binding->Wish && !m_State.Link->Waiting(control)) {
+    if (binding->Wish && !m_State.Requests->Waiting(control)) {
         const QString wish = *std::exchange(binding->Wish, std::nullopt);
         if (wish != binding->Value) {
             Send(*control, *binding, wish);
@@ -212,7 +224,7 @@ void TControlBinding::ShowAnswer(QWidget& control, TBinding& binding, const QStr
         if (!field->isModified() && !binding.Wish)
             field->setText(answer);
         SetTextColour(*field, field->text() != binding.Value);
-        if (binding.IsMsn && m_State.MsnRowsEnabled)
+        if (binding.IsMsn && m_FollowMsns)
             m_Msn.MsnConfirmed();
     } else if (auto* list = qobject_cast<QComboBox*>(&control)) {
         // Showing the device's value is no choice of the user's.
@@ -229,22 +241,22 @@ void TControlBinding::ShowAnswer(QWidget& control, TBinding& binding, const QStr
 
 void TControlBinding::EnableWhenAnswered(QWidget& control)
 {
-    control.setEnabled(!m_State.Link->Fetching(&control));
+    control.setEnabled(!m_State.Requests->Fetching(&control));
 }
 
 void TControlBinding::RequestDropped(QWidget& control)
 {
-    TBinding* binding = m_State.BindingOf(&control);
+    TBinding* binding = BindingOf(&control);
     if (!binding)
         return;
     binding->Sent.reset();
-    if (binding->Wish && !m_State.Link->Waiting(&control))
+    if (binding->Wish && !m_State.Requests->Waiting(&control))
         Send(control, *binding, *std::exchange(binding->Wish, std::nullopt));
 }
 
 void TControlBinding::DropEdit(QWidget& control)
 {
-    TBinding* binding = m_State.BindingOf(&control);
+    TBinding* binding = BindingOf(&control);
     auto* field = qobject_cast<QLineEdit*>(&control);
     const bool edited = field && field->text() != Latest(*binding);
     if (!binding->Wish && !edited)
@@ -261,7 +273,7 @@ void TControlBinding::DropEdit(QWidget& control)
 
 void TControlBinding::ForgetValue(QWidget& control)
 {
-    TBinding* binding = m_State.BindingOf(&control);
+    TBinding* binding = BindingOf(&control);
     binding->Value.clear();
     binding->Wish.reset();
     if (auto* field = qobject_cast<QLineEdit*>(&control)) {
@@ -287,7 +299,7 @@ QString TControlBinding::Shown(const QWidget& control, const QString& value)
 void TControlBinding::ReadBackAfterRefusal(QWidget* control, const TBinding& binding, const TRequest& request)
 {
     if (request.Kind != TRequestKind::Read)
-        m_State.Link->ReadParam(control, binding.Tag, binding.Arg);
+        m_State.Requests->ReadParam(control, binding.Tag, binding.Arg);
 }
 
 void TControlBinding::NoteUnsent(const QWidget& control, const TBinding& binding, const TRequest& request)

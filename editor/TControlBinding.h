@@ -7,9 +7,12 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <unordered_map>
+#include <vector>
 
 class QLineEdit;
 class QPushButton;
+class QWidget;
 
 namespace vexa {
 
@@ -37,6 +40,13 @@ public:
     }
 
     TBinding& BindControl(QWidget* control);
+    // The record of a bound control; nothing for a control that has none.
+    TBinding* BindingOf(const QObject* control);
+    const TBinding* BindingOf(const QObject* control) const;
+    // The controls bound by InitComponent_OnSetupShow, in form order (not the forwarding rows').
+    const std::vector<QWidget*>& BoundControls() const { return m_Bound; }
+    // While off (a firmware page restart), a confirmed MSN rebuilds no forwarding row.
+    void FollowMsns(bool follow) { m_FollowMsns = follow; }
     // Queues the request that brings the control's value: a parameter read, or a program item's command.
     void RequestValue(QWidget* control, const TBinding& binding);
     void InitComponent_OnSetupShow(QObject* sender);
@@ -87,6 +97,9 @@ private:
     TStatusNote& m_Note;
     TMsnReports m_Msn;
     QStringList m_Unsent;
+    std::unordered_map<const QObject*, TBinding> m_Bindings;
+    std::vector<QWidget*> m_Bound;
+    bool m_FollowMsns = true;
 };
 
 } // namespace vexa

@@ -73,6 +73,14 @@ void TDeviceRequests::Answered(const QObject* sender)
         m_Waiting.erase(waiting);
 }
 
+qsizetype TDeviceRequests::Pending() const
+{
+    qsizetype pending = 0;
+    for (const auto& [sender, kinds] : m_Waiting)
+        pending += static_cast<qsizetype>(kinds.size());
+    return pending;
+}
+
 bool TDeviceRequests::Waiting(const QObject* sender) const
 {
     return m_Waiting.contains(sender);

@@ -32,6 +32,8 @@ public:
     bool Fetching(const QObject* sender) const;
     // Nothing queued is still unanswered.
     bool Idle() const { return m_Waiting.empty(); }
+    // How many queued requests are still unanswered.
+    qsizetype Pending() const;
 
     // The rates the link can switch the line to, lowest first, as the rate list shows them.
     QStringList Rates() const;

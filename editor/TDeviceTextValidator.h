@@ -10,8 +10,6 @@ namespace vexa {
 
 // The form's length limit of a field, kept here once the field has been widened for a longer device value.
 inline constexpr const char* TypedLengthProperty = "typedLength";
-// The only characters a field takes, where the device takes fewer than a text (the area code).
-inline constexpr const char* AllowedProperty = "allowedCharacters";
 
 // Digits only, at most count of them.
 QRegularExpression TypedDigits(int count);

@@ -2,6 +2,7 @@
 
 #include "editor/TControlBinding.h"
 #include "editor/TDeviceRequests.h"
+#include "editor/TFormHandlers.h"
 #include "editor/TForwardingRows.h"
 #include "editor/TWindowState.h"
 #include "link/FirmwareImage.h"
@@ -73,27 +74,26 @@ std::optional<QString> TFirmwarePage::ImageFault(const QString& path)
 
 void TFirmwarePage::Button_FirmOnClick(QObject* sender)
 {
-    auto* button = static_cast<QPushButton*>(sender);
+    auto* button = &SenderAs<QPushButton>(sender);
     SetButtonsEnabled(false);
     if (!Confirmed(*button)) {
         SetButtonsEnabled(true);
         return;
     }
-    m_State.Link->SendCommand(button, button->property("tag").toInt(), QString());
+    m_State.Requests->SendCommand(button, button->property("tag").toInt(), QString());
     // The device restarts before its numbers are read again; until then no MSN answer rebuilds rows.
-    m_State.MsnRowsEnabled = false;
+    m_Binding.FollowMsns(false);
     m_Rows.HideAll();
-    for (QWidget* control = m_State.BoundFirst; control;) {
-        TBinding* binding = m_State.BindingOf(control);
+    for (QWidget* control : m_Binding.BoundControls()) {
+        TBinding* binding = m_Binding.BindingOf(control);
         m_Binding.RequestValue(control, *binding);
-        if (binding->IsMsn) {
+        if (auto* field = qobject_cast<QLineEdit*>(control); field && binding->IsMsn) {
             binding->Value.clear();
-            static_cast<QLineEdit*>(control)->clear();
+            field->clear();
         }
         control->setEnabled(false);
-        control = binding->Next;
     }
-    m_State.Link->SendCommand(button, MarkerTag, QString());
+    m_State.Requests->SendCommand(button, MarkerTag, QString());
 }
 
 bool TFirmwarePage::Confirmed(const QPushButton& button)
@@ -116,7 +116,7 @@ bool TFirmwarePage::Confirmed(const QPushButton& button)
     // The device would be left at its loader's question by a file the worker cannot send.
     if (!Sendable(*file))
         return false;
-    m_State.Link->SetFirmwareFile(*file);
+    m_State.Requests->SetFirmwareFile(*file);
     return true;
 }
 
@@ -134,7 +134,7 @@ bool TFirmwarePage::Owns(const QObject* control) const
 void TFirmwarePage::WMRequestDone(const TRequest& request)
 {
     if (request.ParamTag != MarkerTag) {
-        m_State.MsnRowsEnabled = true;
+        m_Binding.FollowMsns(true);
         return;
     }
     // Behind the worker's own progress messages still waiting: the page ends idle.
@@ -198,8 +198,8 @@ void TFirmwarePage::WMFirmFile()
         }
         m_LastFile = *file;
         if (Sendable(*file)) {
-            m_State.Link->SetFirmwareFile(*file);
-            m_State.Link->Continue();
+            m_State.Requests->SetFirmwareFile(*file);
+            m_State.Requests->Continue();
             return;
         }
     }

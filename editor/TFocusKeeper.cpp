@@ -145,7 +145,8 @@ bool TFocusKeeper::eventFilter(QObject* watched, QEvent* event)
         break;
     case QEvent::FocusIn:
         // A page turned back to while it held the focus: the control takes it if it can.
-        HandBack(static_cast<QWidget*>(watched));
+        if (auto* page = qobject_cast<QWidget*>(watched))
+            HandBack(page);
         break;
     case QEvent::EnabledChange:
         for (const auto& [page, control] : m_Waiting) {

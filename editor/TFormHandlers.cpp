@@ -1,10 +1,13 @@
 #include "editor/TFormHandlers.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QTimer>
 #include <array>
@@ -22,6 +25,7 @@ struct TSetEntry
 struct THandlerSet
 {
     const char* Name;
+    const QMetaObject* Control; // the class of control the handlers take
     std::vector<TSetEntry> Entries;
 };
 
@@ -44,44 +48,53 @@ const std::array<THandlerSet, 11>& HandlerSets()
     using E = TFormEvent;
     static const std::array<THandlerSet, 11> sets = {{
         {ParamField,
+         &QLineEdit::staticMetaObject,
          {{E::OnChange, "Edit_OnChange"},
           {E::OnEnter, "Default_OnEnter"},
           {E::OnExit, "Edit_OnExit"},
           {E::OnScan, "Edit_OnScan"},
           {E::OnSetupShow, "InitComponent_OnSetupShow"}}},
         {CodeWordField,
+         &QLineEdit::staticMetaObject,
          {{E::OnChange, "Edit_OnChange"},
           {E::OnEnter, "Default_OnEnter"},
           {E::OnExit, "Edit_CodewortOnExit"},
           {E::OnScan, "Edit_OnScan"},
           {E::OnSetupShow, "InitComponent_OnSetupShow"}}},
         {RowField,
+         &QLineEdit::staticMetaObject,
          {{E::OnChange, "Edit_OnChange"},
           {E::OnEnter, "Default_OnEnter"},
           {E::OnExit, "Edit_OnExit"},
           {E::OnScan, "Edit_OnScan"},
           {E::OnSetupShow, "RulComponent_OnSetupShow"}}},
         {ParamList,
+         &QComboBox::staticMetaObject,
          {{E::OnEnter, "Default_OnEnter"},
           {E::OnItemSelect, "Combo_OnItemSelect"},
           {E::OnSetupShow, "InitComponent_OnSetupShow"}}},
         {ParamBox,
+         &QCheckBox::staticMetaObject,
          {{E::OnClick, "CheckBox_OnClick"},
           {E::OnEnter, "Default_OnEnter"},
           {E::OnSetupShow, "InitComponent_OnSetupShow"}}},
         {RowBox,
+         &QCheckBox::staticMetaObject,
          {{E::OnClick, "CheckBox_OnClick"},
           {E::OnEnter, "Default_OnEnter"},
           {E::OnSetupShow, "RulComponent_OnSetupShow"}}},
-        {ShownValue, {{E::OnSetupShow, "InitComponent_OnSetupShow"}}},
-        {RowLabel, {{E::OnSetupShow, "RulComponent_OnSetupShow"}}},
+        {ShownValue, &QLabel::staticMetaObject, {{E::OnSetupShow, "InitComponent_OnSetupShow"}}},
+        {RowLabel, &QLabel::staticMetaObject, {{E::OnSetupShow, "RulComponent_OnSetupShow"}}},
         {CurrencyField,
+         &QLineEdit::staticMetaObject,
          {{E::OnEnter, "Default_OnEnter"},
           {E::OnExit, "Edit_EinheitOnExit"},
           {E::OnScan, "Edit_EinheitOnScan"},
           {E::OnSetupShow, "Edit_EinheitOnSetupShow"}}},
-        {SumButton, {{E::OnClick, "Button_SummeOnClick"}, {E::OnSetupShow, "Button_SummeOnSetupShow"}}},
-        {ResetButton, {{E::OnClick, "Button_NullOnClick"}}},
+        {SumButton,
+         &QPushButton::staticMetaObject,
+         {{E::OnClick, "Button_SummeOnClick"}, {E::OnSetupShow, "Button_SummeOnSetupShow"}}},
+        {ResetButton, &QPushButton::staticMetaObject, {{E::OnClick, "Button_NullOnClick"}}},
     }};
     return sets;
 }
@@ -153,6 +166,10 @@ std::vector<TFormHandlers::TNamed> TFormHandlers::Named(const QObject* control, 
                                         [&](const THandlerSet& s) { return set == QLatin1String(s.Name); });
         if (found == sets.end() && bad)
             *bad << control->objectName() + QStringLiteral(": set ") + set;
+        // The handlers take the control as the class their set names.
+        if (found != sets.end() && bad && !control->metaObject()->inherits(found->Control))
+            *bad << QStringLiteral("%1: set %2 needs a %3")
+                        .arg(control->objectName(), set, QLatin1String(found->Control->className()));
         if (found != sets.end())
             for (const TSetEntry& entry : found->Entries)
                 named.push_back({entry.Event, QLatin1String(entry.Handler)});

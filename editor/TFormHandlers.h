@@ -39,6 +39,17 @@ inline constexpr int KeyPadEnter = 0x11E;
 inline constexpr int KeyOther = -1;
 
 using THandler = std::function<void(QObject* sender, TEventArgs& args)>;
+
+// The control a handler was raised for, as the class the handler takes. The form is checked at start
+// (Missing), so another class here is a fault of the program, which ends with the control's name.
+template <typename T> T& SenderAs(QObject* sender)
+{
+    auto* control = qobject_cast<T*>(sender);
+    if (!control)
+        qFatal("%s: the handler takes a %s", qPrintable(sender ? sender->objectName() : QString()),
+               T::staticMetaObject.className());
+    return *control;
+}
 using THandlerTable = std::map<QString, THandler>;
 
 class TFormHandlers : public QObject

@@ -5,6 +5,7 @@
 #include "editor/TControlBinding.h"
 #include "editor/TDeviceRequests.h"
 #include "editor/TDeviceTextValidator.h"
+#include "editor/TFormHandlers.h"
 #include "editor/TWindowState.h"
 #include "startup/Dialogs.h"
 
@@ -45,37 +46,36 @@ void FitTarget(QLineEdit& field, int32_t tag, const QString& msn)
 
 void TForwardingRows::RulComponent_OnSetupShow(QObject* sender)
 {
-    auto* control = static_cast<QWidget*>(sender);
+    auto* control = &SenderAs<QWidget>(sender);
     m_Binding.BindControl(control).InRow = true;
     // The row number is the last character of the control's name.
     const int row = control->objectName().back().unicode() - u'1';
     if (row < 0 || row >= RulRowCount)
         return;
     control->setVisible(false);
-    const auto index = static_cast<size_t>(row);
-    m_State.Append(m_RulFirst[index], m_RulLast[index], control, &TBinding::Next);
+    m_RowControls[static_cast<size_t>(row)].push_back(control);
 }
 
 void TForwardingRows::Button_RulAusOnClick(QObject* sender)
 {
-    auto* button = static_cast<QPushButton*>(sender);
+    auto* button = &SenderAs<QPushButton>(sender);
     button->setEnabled(false);
     if (m_State.Dialogs->Ask(TBoxKind::Confirm, AllOffQuestion, TButtonSet::OkCancel) != TButton::Ok) {
         button->setEnabled(true);
         return;
     }
     // No parameter code and an empty value: the write is the bare "all off" code.
-    m_State.Link->WriteParam(button, button->property("tag").toInt(), QString(), QString());
-    for (QWidget* first : m_RulFirst) {
-        for (QWidget* control = first; control; control = m_State.BindingOf(control)->Next) {
-            const TBinding* binding = m_State.BindingOf(control);
+    m_State.Requests->WriteParam(button, button->property("tag").toInt(), QString(), QString());
+    for (const std::vector<QWidget*>& rowControls : m_RowControls) {
+        for (QWidget* control : rowControls) {
+            const TBinding* binding = m_Binding.BindingOf(control);
             if (qobject_cast<QCheckBox*>(control) && !binding->Arg.isEmpty()) {
-                m_State.Link->ReadParam(control, binding->Tag, binding->Arg);
+                m_State.Requests->ReadParam(control, binding->Tag, binding->Arg);
                 control->setEnabled(false);
             }
         }
     }
-    m_State.Link->SendCommand(button, MarkerTag, QString());
+    m_State.Requests->SendCommand(button, MarkerTag, QString());
 }
 
 bool TForwardingRows::Owns(const QObject* control) const
@@ -92,14 +92,13 @@ void TForwardingRows::WMRequestDone(const TRequest& request)
 
 void TForwardingRows::DisableRulRows(const QString& msn)
 {
-    for (QWidget* first : m_RulFirst) {
-        for (QWidget* control = first; control;) {
-            const TBinding* binding = m_State.BindingOf(control);
+    for (const std::vector<QWidget*>& rowControls : m_RowControls) {
+        for (QWidget* control : rowControls) {
+            const TBinding* binding = m_Binding.BindingOf(control);
             if (binding->Arg.isEmpty())
                 break;
             if (binding->Arg == msn)
                 control->setEnabled(false);
-            control = binding->Next;
         }
     }
 }
@@ -107,14 +106,15 @@ void TForwardingRows::DisableRulRows(const QString& msn)
 void TForwardingRows::UpdateRulRows()
 {
     int row = 0;
-    for (QWidget* control = m_State.BoundFirst; control && row < RulRowCount;
-         control = m_State.BindingOf(control)->Next) {
-        const TBinding* msnField = m_State.BindingOf(control);
+    for (QWidget* control : m_Binding.BoundControls()) {
+        if (row >= RulRowCount)
+            break;
+        const TBinding* msnField = m_Binding.BindingOf(control);
         if (!msnField->IsMsn || msnField->Value.isEmpty())
             continue;
         const QString msn = msnField->Value;
-        for (QWidget* rowControl = m_RulFirst[static_cast<size_t>(row)]; rowControl;) {
-            TBinding* binding = m_State.BindingOf(rowControl);
+        for (QWidget* rowControl : m_RowControls[static_cast<size_t>(row)]) {
+            TBinding* binding = m_Binding.BindingOf(rowControl);
             if (binding->Arg == msn) {
                 // A row control still waiting for its own answer stays off, as every waiting control.
                 m_Binding.EnableWhenAnswered(*rowControl);
@@ -131,11 +131,10 @@ void TForwardingRows::UpdateRulRows()
                     if (auto* field = qobject_cast<QLineEdit*>(rowControl))
                         FitTarget(*field, binding->Tag, msn);
                     rowControl->setEnabled(false);
-                    m_State.Link->ReadParam(rowControl, binding->Tag, msn);
+                    m_State.Requests->ReadParam(rowControl, binding->Tag, msn);
                 }
             }
             rowControl->setVisible(true);
-            rowControl = binding->Next;
         }
         ++row;
     }
@@ -145,19 +144,17 @@ void TForwardingRows::UpdateRulRows()
 void TForwardingRows::HideFrom(int fromRow)
 {
     for (int row = fromRow; row < RulRowCount; ++row) {
-        for (QWidget* rowControl = m_RulFirst[static_cast<size_t>(row)]; rowControl;) {
-            TBinding* binding = m_State.BindingOf(rowControl);
+        for (QWidget* rowControl : m_RowControls[static_cast<size_t>(row)]) {
             Unmean(*rowControl);
-            binding->Arg.clear();
+            m_Binding.BindingOf(rowControl)->Arg.clear();
             rowControl->setVisible(false);
-            rowControl = binding->Next;
         }
     }
 }
 
 void TForwardingRows::Unmean(QWidget& rowControl)
 {
-    if (m_State.BindingOf(&rowControl)->Arg.isEmpty())
+    if (m_Binding.BindingOf(&rowControl)->Arg.isEmpty())
         return;
     m_Binding.DropEdit(rowControl);
     m_Release(rowControl);

@@ -1,5 +1,5 @@
 #pragma once
-// The page "RUL": five rows that follow the confirmed MSNs, their chains, the dimming of the row whose
+// The page "RUL": five rows that follow the confirmed MSNs, the dimming of the row whose
 // number is changing, and the button that switches all forwarding off.
 #include "editor/TAnswerOwner.h"
 
@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 class QObject;
 class QPushButton;
@@ -15,6 +16,7 @@ class QWidget;
 namespace vexa {
 
 class TControlBinding;
+struct TBinding;
 struct TRequest;
 struct TWindowState;
 
@@ -35,7 +37,7 @@ public:
 
     // Disables the controls of the row that shows msn, while that number's change is on its way.
     void DisableRulRows(const QString& msn);
-    // Lays the confirmed, non-empty MSNs onto the rows in bound-chain order; rows left over are hidden.
+    // Lays the confirmed, non-empty MSNs onto the rows in the form's order; rows left over are hidden.
     void UpdateRulRows();
     // Empties and hides every row, until the MSNs are confirmed again.
     void HideAll() { HideFrom(0); }
@@ -55,8 +57,8 @@ private:
     TControlBinding& m_Binding;
     QPushButton& m_AllOff;
     std::function<void(QWidget&)> m_Release;
-    std::array<QWidget*, RulRowCount> m_RulFirst{};
-    std::array<QWidget*, RulRowCount> m_RulLast{};
+    // Each row's controls in form order: the MSN label, then the fields and boxes.
+    std::array<std::vector<QWidget*>, RulRowCount> m_RowControls;
 };
 
 } // namespace vexa

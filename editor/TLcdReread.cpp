@@ -23,7 +23,7 @@ void TLcdReread::WMRequestDone(const TRequest& request)
     // What the device confirmed, not what the box shows: the user may already have chosen "off" again,
     // and the other item went off all the same. Only a write starts it; the re-read's own answers must
     // not start the timer again.
-    const TBinding* binding = m_State.BindingOf(&box);
+    const TBinding* binding = m_Binding.BindingOf(&box);
     const bool switchedOn = binding && binding->Value == QLatin1String("1");
     if (switchedOn && request.Answer != RefusedAnswer && request.Kind == TRequestKind::Write) {
         m_Timer.stop();
@@ -35,7 +35,7 @@ void TLcdReread::Timer_LCDOnTimer(QObject*)
 {
     m_Timer.stop();
     for (QCheckBox* box : {&m_Lcd4, &m_Lcd6})
-        m_State.Link->ReadParam(box, m_State.BindingOf(box)->Tag, QString());
+        m_State.Requests->ReadParam(box, m_Binding.BindingOf(box)->Tag, QString());
 }
 
 } // namespace vexa

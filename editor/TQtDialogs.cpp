@@ -2,6 +2,8 @@
 
 #include "editor/TFirmwareFileDialog.h"
 #include "editor/TMessageBox.h"
+#include "editor/TPortDialog.h"
+#include "startup/SerialPorts.h"
 
 namespace vexa {
 
@@ -20,4 +22,11 @@ std::optional<QString> TQtDialogs::ChooseFile(const QString& lastFile)
     return dialog.selectedFiles().constFirst();
 }
 
+std::optional<QString> TQtDialogs::ChoosePort(const QString& currentPort)
+{
+    TPortDialog dialog(currentPort, &SerialPorts, m_Parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.Port();
+}
 } // namespace vexa

@@ -14,6 +14,7 @@ public:
 
     TButton Ask(TBoxKind kind, const QString& text, TButtonSet buttons) override;
     std::optional<QString> ChooseFile(const QString& lastFile) override;
+    std::optional<QString> ChoosePort(const QString& currentPort) override;
 
 private:
     QWidget* m_Parent;

@@ -1,5 +1,6 @@
 #include "editor/TRahmen.h"
 
+#include "editor/FormCatalogue.h"
 #include "editor/TAnswerOwner.h"
 #include "editor/TChargeRows.h"
 #include "editor/TControlBinding.h"
@@ -18,6 +19,7 @@
 #include "link/ParamTable.h"
 #include "link/VexaComm.h"
 #include "startup/FatalEnd.h"
+#include "startup/OpenLink.h"
 #include "startup/SettingsFile.h"
 #include "startup/StartupValues.h"
 #include "startup/VexaVersion.h"
@@ -115,6 +117,7 @@ TRahmen::TRahmen(QWidget* parent)
     NameForScreenReaders(*this);
     m_Ui->Led_Vexa->setAccessibleName(QStringLiteral("Statuslampe"));
     DescribeLamp(*m_Ui->Led_Vexa);
+    FillLists(*this);
     InstallValidators();
 
     m_Handlers = std::make_unique<TFormHandlers>(HandlerTable());
@@ -123,8 +126,9 @@ TRahmen::TRahmen(QWidget* parent)
                     [this](const QString& oldMsn) { m_Rows->DisableRulRows(oldMsn); }};
     m_Binding = std::make_unique<TControlBinding>(m_State, *m_Handlers, *m_Ui->Button_Default, *m_Note,
                                                   std::move(msn));
-    m_Setup = std::make_unique<TSetupPage>(m_State, *m_Binding, *m_Handlers, *m_Timer_Summen,
-                                           *m_Ui->Combo_BaudRate);
+    m_Setup =
+        std::make_unique<TSetupPage>(m_State, *m_Binding, *m_Handlers, *m_Timer_Summen, *m_Ui->Combo_BaudRate,
+                                     [this](const QString& port) { ChangePort(port); });
     m_Charges = std::make_unique<TChargeRows>(
         m_State, *m_Binding, *m_Handlers, *m_Timer_Summen, *m_Ui->Notebook_Vexa,
         QList<QPushButton*>{m_Ui->Button_AnlageNull, m_Ui->Button_Port1Null, m_Ui->Button_Port2Null,
@@ -158,6 +162,7 @@ THandlerTable TRahmen::HandlerTable()
         {"CheckBox_OnClick", Plain([this](QObject* o) { m_Binding->CheckBox_OnClick(o); })},
         {"Default_OnEnter", Plain([this](QObject* o) { m_Binding->Default_OnEnter(o); })},
         {"Label_ComDeviceOnSetupShow", Plain([this](QObject* o) { m_Setup->Label_ComDeviceOnSetupShow(o); })},
+        {"Button_PortOnClick", Plain([this](QObject* o) { m_Setup->Button_PortOnClick(o); })},
         {"Combo_BaudRateOnSetupShow", Plain([this](QObject* o) { m_Setup->Combo_BaudRateOnSetupShow(o); })},
         {"Combo_BaudRateOnItemSelect",
          WithIndex([this](QObject* o, int i) { m_Setup->Combo_BaudRateOnItemSelect(o, i); })},
@@ -188,21 +193,7 @@ int TRahmen::FontPointSize(int screenWidth)
 
 QStringList TRahmen::FormFaults() const
 {
-    auto* self = const_cast<TRahmen*>(this);
-    QStringList faults = m_Handlers->Missing(self);
-    // A tag the link's tables do not know would be refused when its request is queued, leaving its
-    // control waiting for good: the form is refused instead.
-    QObjectList tagged = findChildren<QObject*>();
-    tagged << self;
-    for (const QObject* object : tagged) {
-        const QVariant tag = object->property("tag");
-        const int32_t value = tag.toInt();
-        const bool command =
-            value >= FirstCommandTag && value < FirstCommandTag + static_cast<int32_t>(CommandTable.size());
-        if (tag.isValid() && !IsParamTag(value) && !command)
-            faults << QStringLiteral("%1: tag %2").arg(object->objectName()).arg(value);
-    }
-    return faults;
+    return m_Handlers->Missing(const_cast<TRahmen*>(this)) + CatalogueFaults(*this);
 }
 
 void TRahmen::Rahmen_OnCreate(TStartupValues& values, TDialogs& dialogs, const TLinkFactory& makeLink,
@@ -218,7 +209,7 @@ void TRahmen::Rahmen_OnCreate(TStartupValues& values, TDialogs& dialogs, const T
     m_Sink = std::make_unique<TWindowMessageSink>(this);
     m_Link = makeLink(*m_Sink);
     m_Requests = std::make_unique<TDeviceRequests>(*m_Link);
-    m_State.Link = m_Requests.get();
+    m_State.Requests = m_Requests.get();
     if (values.ResetAtStart) {
         m_Requests->SendCommand(nullptr, TagStart, QString());
         m_Requests->SendCommand(nullptr, TagReset, QString());
@@ -259,11 +250,13 @@ void TRahmen::closeEvent(QCloseEvent* event)
 
 bool TRahmen::Rahmen_OnCloseQuery()
 {
-    if (!m_Link)
+    if (!m_Link || m_Abandoned)
         return true;
     if (m_Link->Uploading()) {
-        if (m_State.Dialogs->Ask(TBoxKind::Warning, UploadCloseWarning, TButtonSet::YesNo) != TButton::Yes)
+        if (m_State.Dialogs->Ask(TBoxKind::Warning, UploadCloseWarning, TButtonSet::YesNo) != TButton::Yes) {
+            m_NextPort.reset();
             return false;
+        }
     } else {
         CommitEdits();
         // What the user sent is answered first (a silent device asks, as ever); the last answer closes.
@@ -281,7 +274,7 @@ bool TRahmen::Rahmen_OnCloseQuery()
 void TRahmen::CommitEdits()
 {
     for (QLineEdit* field : findChildren<QLineEdit*>()) {
-        if (m_State.BindingOf(field)) {
+        if (m_Binding->BindingOf(field)) {
             TEventArgs args;
             m_Handlers->Raise(field, TFormEvent::OnExit, args);
         }
@@ -304,7 +297,7 @@ void TRahmen::HandleLinkMessage(TLinkMessage& message)
                        if (done.Request)
                            WMRequestDone(*done.Request);
                    }, // the record goes with the event
-                   [this](const TBaudRateMsg& rate) { m_Setup->WMBaudRate(rate.Rate); },
+                   [this](const TBaudRateMsg& rate) { WMBaudRate(rate.Rate); },
                    [this](const TLinkErrorMsg& error) { WMLinkError(error.Error, error.Sender); },
                    [this](const TLampMsg& lamp) { WMLamp(lamp.State); },
                    [this](const TFirmProgressMsg& progress) {
@@ -324,9 +317,11 @@ void TRahmen::WMRequestDone(const TRequest& request)
         m_Ui->Notebook_Vexa->setCurrentWidget(m_Ui->Page_Setup);
         m_Ui->Notebook_Vexa->setEnabled(!m_Closing);
         m_Focus->FocusFirstControl();
+        m_FillAnswers = 0;
     } else if (TAnswerOwner* owner = AnswerOwner(control)) {
         owner->WMRequestDone(request);
     }
+    ShowFilling();
     if (!m_Requests->Idle())
         return;
     // Whatever the link would not send since the window was last idle, in one box.
@@ -343,14 +338,53 @@ TAnswerOwner* TRahmen::AnswerOwner(const QObject* control) const
     return nullptr;
 }
 
+void TRahmen::ShowFilling()
+{
+    if (m_FillAnswers < 0 || m_Closing)
+        return;
+    if (m_Requests->Idle()) {
+        m_FillAnswers = -1;
+        m_Note->ClearLasting();
+        return;
+    }
+    m_Note->ShowProgress(
+        tr("Lese Einstellungen: %1 von %2").arg(m_FillAnswers).arg(m_FillAnswers + m_Requests->Pending()));
+    ++m_FillAnswers;
+}
+
+void TRahmen::WMBaudRate(uint32_t rate)
+{
+    // Before the device first answered, each rate is one the search tries.
+    if (m_Requests->Waiting(this))
+        m_Note->ShowProgress(tr("suche %1 bit/s").arg(rate));
+    m_Setup->WMBaudRate(rate);
+}
+
+void TRahmen::ChangePort(const QString& port)
+{
+    m_NextPort = port;
+    // A close that waits for the device's answers ends later, for the same port.
+    if (!close() && !m_Closing)
+        m_NextPort.reset();
+}
+
 void TRahmen::WMLinkError(TLinkError error, const QObject* control)
 {
     if (error == TLinkError::NotFound) {
-        FatalEnd(*m_State.Dialogs, TBoxKind::Error, NotFoundText);
+        m_Note->ClearLasting();
+        const std::optional<QString> port =
+            OfferOtherPort(*m_State.Dialogs, NotFoundText, m_State.Values->PortName);
+        if (!port) {
+            EndAtOnce();
+            return;
+        }
+        m_Abandoned = true;
+        m_NextPort = port;
+        close();
         return;
     }
     QString text = NoAnswerText;
-    const TBinding* binding = m_State.BindingOf(control);
+    const TBinding* binding = m_Binding->BindingOf(control);
     if (const auto* widget = qobject_cast<const QWidget*>(control); widget && binding)
         text += u' ' + ShownAndInternalName(*widget, binding->Arg);
     else if (control)
@@ -366,7 +400,7 @@ void TRahmen::WMLinkError(TLinkError error, const QObject* control)
     if (answer == TButton::Ignore) {
         m_Requests->Answered(control);
         if (auto* widget = qobject_cast<QWidget*>(const_cast<QObject*>(control));
-            widget && m_State.BindingOf(widget))
+            widget && m_Binding->BindingOf(widget))
             m_Binding->RequestDropped(*widget);
         if (m_Closing && m_Requests->Idle())
             close();
@@ -411,25 +445,27 @@ bool TRahmen::focusNextPrevChild(bool next)
 
 void TRahmen::InstallValidators()
 {
-    // Every field that sends its text to the device is guarded: digits-only fields by their form
-    // property, the others against characters the device line cannot carry or the device never takes.
-    // The form's length limit goes into the validator too, as it applies to typing only: a longer value
-    // the device holds is shown whole (see TControlBinding), so leaving the field unchanged writes nothing.
+    // Every field that sends its text to the device is guarded by what its setting takes: digits only,
+    // or no character the device line cannot carry or the device never takes. The length limit goes into
+    // the validator too, as it applies to typing only: a longer value the device holds is shown whole (see
+    // TControlBinding), so leaving the field unchanged writes nothing.
     for (QLineEdit* field : findChildren<QLineEdit*>()) {
-        const int typed = field->maxLength();
-        field->setProperty(TypedLengthProperty, typed);
-        if (field->property("numbersOnly").toBool())
-            field->setValidator(new QRegularExpressionValidator(TypedDigits(typed), field));
-        else if (field->property("tag").isValid())
-            field->setValidator(
-                new TDeviceTextValidator(typed, field->property(AllowedProperty).toString(), field));
-        else
+        const TSettingEntry* setting = SettingOf(*field);
+        if (!setting)
             continue;
+        const TValueRule& rule = setting->Rule;
+        field->setProperty(TypedLengthProperty, rule.MaxLength);
+        if (rule.DigitsOnly)
+            field->setValidator(new QRegularExpressionValidator(TypedDigits(rule.MaxLength), field));
+        else
+            field->setValidator(
+                new TDeviceTextValidator(rule.MaxLength, QString::fromUtf8(rule.Allowed), field));
         // A refused key says why, rather than doing nothing.
         connect(field, &QLineEdit::inputRejected, this, [this, field] {
             if (const QValidator* validator = field->validator())
                 m_Note->Show(QStringLiteral("%1: %2").arg(
-                    ShownName(*field, m_State.BindingOf(field) ? m_State.BindingOf(field)->Arg : QString()),
+                    ShownName(*field,
+                              m_Binding->BindingOf(field) ? m_Binding->BindingOf(field)->Arg : QString()),
                     RefusalReason(*validator)));
         });
     }

@@ -9,6 +9,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QTimer;
 
@@ -62,6 +63,10 @@ public:
     void Rahmen_OnCreate(TStartupValues& values, TDialogs& dialogs, const TLinkFactory& makeLink,
                          const QString& settingsPath);
 
+    // The port the user chose for the next window, once this one closed for it: the link is opened
+    // afresh there, with the whole start-up, in a new window.
+    std::optional<QString> NextPort() const { return m_NextPort; }
+
 protected:
     bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -82,6 +87,11 @@ private:
     void WMRequestDone(const TRequest& request);
     void WMLinkError(TLinkError error, const QObject* control);
     void WMLamp(TLampState state);
+    void WMBaudRate(uint32_t rate);
+    // The start-up reads so far, in the status line, until the window is idle.
+    void ShowFilling();
+    // Closes as the user would, for a window on port; nothing changes when the close is refused.
+    void ChangePort(const QString& port);
 
     std::unique_ptr<Ui::Rahmen> m_Ui;
     QTimer* m_Timer_LCD;
@@ -105,6 +115,11 @@ private:
     bool m_Shown = false;
     // A close waits until the device has answered what the user sent.
     bool m_Closing = false;
+    // Answers taken since the start request's, while the start-up reads last; -1 before and after.
+    qsizetype m_FillAnswers = -1;
+    std::optional<QString> m_NextPort;
+    // The device was never found: the window goes without waiting or saving.
+    bool m_Abandoned = false;
 };
 
 } // namespace vexa

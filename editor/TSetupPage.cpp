@@ -5,6 +5,8 @@
 #include "editor/TDeviceRequests.h"
 #include "editor/TFormHandlers.h"
 #include "link/ParamTable.h"
+#include "startup/Dialogs.h"
+#include "startup/PortName.h"
 #include "startup/StartupValues.h"
 
 #include <QComboBox>
@@ -20,10 +22,12 @@ constexpr std::array<int, 6> RefreshPeriodsMs = {0, 10'000, 20'000, 60'000, 120'
 } // namespace
 
 TSetupPage::TSetupPage(TWindowState& state, TControlBinding& binding, TFormHandlers& handlers,
-                       QTimer& sumTimer, QComboBox& rateList)
+                       QTimer& sumTimer, QComboBox& rateList,
+                       std::function<void(const QString& port)> changePort)
     : m_State(state), m_Binding(binding), m_Handlers(handlers), m_SumTimer(sumTimer), m_RateList(rateList),
       m_RateKeys(std::make_unique<TBrowsedList>(
-          rateList, [this](int index) { ChooseRate(index); }, [this] { ShowRate(); }))
+          rateList, [this](int index) { ChooseRate(index); }, [this] { ShowRate(); })),
+      m_ChangePort(std::move(changePort))
 {
 }
 
@@ -32,17 +36,24 @@ TSetupPage::~TSetupPage() = default;
 void TSetupPage::Label_ComDeviceOnSetupShow(QObject* sender)
 {
     m_Handlers.ClearSetupShow(sender);
-    auto* label = static_cast<QLabel*>(sender);
+    auto* label = &SenderAs<QLabel>(sender);
     label->setText(m_State.Values->PortName);
+}
+
+void TSetupPage::Button_PortOnClick(QObject*)
+{
+    const std::optional<QString> port = m_State.Dialogs->ChoosePort(m_State.Values->PortName);
+    if (port && !port->trimmed().isEmpty())
+        m_ChangePort(NormalizePortName(port->trimmed()));
 }
 
 void TSetupPage::Combo_BaudRateOnSetupShow(QObject* sender)
 {
-    auto* list = static_cast<QComboBox*>(sender);
+    auto* list = &SenderAs<QComboBox>(sender);
     m_Binding.BindControl(list);
     // Filling the list is no choice of the user's: it must not ask for a rate change.
     const QSignalBlocker quiet(list);
-    list->addItems(m_State.Link->Rates());
+    list->addItems(m_State.Requests->Rates());
     list->setCurrentIndex(-1);
 }
 
@@ -54,16 +65,16 @@ void TSetupPage::Combo_BaudRateOnItemSelect(QObject*, int index)
 
 void TSetupPage::ChooseRate(int index)
 {
-    const TBinding* binding = m_State.BindingOf(&m_RateList);
+    const TBinding* binding = m_Binding.BindingOf(&m_RateList);
     if (index < 0 || !binding || !m_RateList.isEnabled() || m_RateList.itemText(index) == binding->Value)
         return;
-    m_State.Link->SendCommand(&m_RateList, TagRateChange, m_RateList.itemText(index));
+    m_State.Requests->SendCommand(&m_RateList, TagRateChange, m_RateList.itemText(index));
     m_RateList.setEnabled(false);
 }
 
 void TSetupPage::ShowRate()
 {
-    const TBinding* binding = m_State.BindingOf(&m_RateList);
+    const TBinding* binding = m_Binding.BindingOf(&m_RateList);
     if (!binding || !m_RateList.isEnabled())
         return;
     const QSignalBlocker quiet(&m_RateList);
@@ -74,7 +85,7 @@ void TSetupPage::WMBaudRate(uint32_t rate)
 {
     m_State.CurrentBaud = rate;
     const int item = m_RateList.findText(QString::number(rate), Qt::MatchExactly);
-    TBinding* binding = m_State.BindingOf(&m_RateList);
+    TBinding* binding = m_Binding.BindingOf(&m_RateList);
     if (item < 0 || !binding)
         return;
     // The value first: the selection below raises the item-select handler, which must find no change.
@@ -95,20 +106,20 @@ void TSetupPage::WMRequestDone(const TRequest&)
 void TSetupPage::Combo_DlgSpracheOnSetupShow(QObject* sender)
 {
     m_Handlers.ClearSetupShow(sender);
-    auto* list = static_cast<QComboBox*>(sender);
+    auto* list = &SenderAs<QComboBox>(sender);
     list->setCurrentIndex(list->findText(m_State.Values->LanguageText, Qt::MatchExactly));
 }
 
 void TSetupPage::Combo_DlgSpracheOnItemSelect(QObject* sender, int index)
 {
     if (index >= 0)
-        m_State.Values->LanguageText = static_cast<QComboBox*>(sender)->itemText(index);
+        m_State.Values->LanguageText = SenderAs<QComboBox>(sender).itemText(index);
 }
 
 void TSetupPage::Combo_RefreshOnSetupShow(QObject* sender)
 {
     m_Handlers.ClearSetupShow(sender);
-    auto* list = static_cast<QComboBox*>(sender);
+    auto* list = &SenderAs<QComboBox>(sender);
     int32_t& refresh = m_State.Values->RefreshIndex;
     if (refresh < 0 || refresh >= list->count())
         refresh = 0;

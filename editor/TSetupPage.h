@@ -1,9 +1,11 @@
 #pragma once
-// The page "Setup": the serial device and its rate, the refresh period of the charge sums, and the
-// hidden dialog-language list that only keeps its setting.
+// The page "Setup": the serial device (another one chosen from the port list) and its rate, the refresh
+// period of the charge sums, and the hidden dialog-language list that only keeps its setting.
 #include "editor/TAnswerOwner.h"
 
+#include <QString>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class QComboBox;
@@ -21,12 +23,14 @@ struct TWindowState;
 class TSetupPage : public TAnswerOwner
 {
 public:
+    // changePort: the window's way to go over to another port.
     TSetupPage(TWindowState& state, TControlBinding& binding, TFormHandlers& handlers, QTimer& sumTimer,
-               QComboBox& rateList);
+               QComboBox& rateList, std::function<void(const QString& port)> changePort);
     // The list outlives the page: its key filter must go with the page, not with the list.
     ~TSetupPage();
 
     void Label_ComDeviceOnSetupShow(QObject* sender);
+    void Button_PortOnClick(QObject* sender);
     void Combo_BaudRateOnSetupShow(QObject* sender);
     void Combo_BaudRateOnItemSelect(QObject* sender, int index);
     void Combo_DlgSpracheOnSetupShow(QObject* sender);
@@ -52,6 +56,7 @@ private:
     QTimer& m_SumTimer;
     QComboBox& m_RateList;
     std::unique_ptr<TBrowsedList> m_RateKeys;
+    std::function<void(const QString& port)> m_ChangePort;
 };
 
 } // namespace vexa

@@ -40,6 +40,18 @@ void TStatusNote::ShowLasting(const QString& note)
     Place(note);
 }
 
+void TStatusNote::ShowProgress(const QString& note)
+{
+    if (!isVisible() || m_Lasting)
+        ShowLasting(note);
+}
+
+void TStatusNote::ClearLasting()
+{
+    if (m_Lasting)
+        Clear();
+}
+
 void TStatusNote::Place(const QString& note)
 {
     const QWidget* window = parentWidget();

@@ -17,6 +17,10 @@ public:
     void Show(const QString& note);
     // A note that stays until the next one or Clear(), for a state rather than an event.
     void ShowLasting(const QString& note);
+    // A lasting note of work under way; a short note still shown keeps its place until it goes.
+    void ShowProgress(const QString& note);
+    // Ends a lasting note; a short note shown since stays its time.
+    void ClearLasting();
     void Clear();
 
 protected:

@@ -1,11 +1,10 @@
 #pragma once
-// What the window's parts share: the binding record of each bound control, the chain of the bound
-// controls, and the few flags of the window. Everything here lives on the window thread.
+// What the window's parts share: the start-up values, the dialogs, the requests to the device, and the
+// line rate the device talks at. Everything here lives on the window thread; each part keeps its own
+// controls itself.
 #include <QString>
-#include <QWidget>
 #include <cstdint>
 #include <optional>
-#include <unordered_map>
 
 namespace vexa {
 
@@ -13,11 +12,10 @@ struct TStartupValues;
 class TDialogs;
 class TDeviceRequests;
 
+// What the window knows of one control bound to a device setting (TControlBinding keeps them).
 struct TBinding
 {
     int32_t Tag = 0;
-    QWidget* Next = nullptr;    // bound-control chain, or the next control of the same forwarding row
-    QWidget* NextSum = nullptr; // charge-sum chain
     bool IsMsn = false;
     bool InRow = false; // a control of a forwarding row: it sends nothing while the row has no MSN
     QString Value;      // last value the device confirmed
@@ -36,30 +34,8 @@ struct TWindowState
 {
     TStartupValues* Values = nullptr;
     TDialogs* Dialogs = nullptr;
-    TDeviceRequests* Link = nullptr;
-
-    std::unordered_map<const QObject*, TBinding> Bindings;
-    QWidget* BoundFirst = nullptr;
-    QWidget* BoundLast = nullptr;
-    bool MsnRowsEnabled = true;
-    uint32_t CurrentBaud = 0;
-
-    // Appends control to a chain linked through the records' field link (Next or NextSum).
-    void Append(QWidget*& first, QWidget*& last, QWidget* control, QWidget* TBinding::*link)
-    {
-        if (last)
-            BindingOf(last)->*link = control;
-        else
-            first = control;
-        last = control;
-    }
-
-    // The record of a bound control; nothing for a control that has none.
-    TBinding* BindingOf(const QObject* control)
-    {
-        const auto found = Bindings.find(control);
-        return found == Bindings.end() ? nullptr : &found->second;
-    }
+    TDeviceRequests* Requests = nullptr;
+    uint32_t CurrentBaud = 0; // the rate the device last answered at
 };
 
 } // namespace vexa

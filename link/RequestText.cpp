@@ -1,5 +1,6 @@
 #include "link/RequestText.h"
 
+#include "link/DeviceSettings.h"
 #include "link/LineFormat.h"
 #include "link/ParamTable.h"
 
@@ -48,28 +49,29 @@ TRequestText Operand(TRequestKind kind, std::string_view code, std::string_view 
 
 std::optional<TRequestText> ReadParamText(int32_t tag, std::string_view arg)
 {
-    if (!IsParamTag(tag))
+    const TSettingEntry* entry = SettingOfTag(tag);
+    if (!entry)
         return std::nullopt;
-    return Operand(TRequestKind::Read, TableText(ParamEntry(tag).Code), arg, "?", {});
+    return Operand(TRequestKind::Read, TableText(entry->Code), arg, "?", {});
 }
 
 std::optional<TRequestText> WriteParamText(int32_t tag, std::string_view arg, std::string_view value)
 {
-    if (!IsParamTag(tag))
+    const TSettingEntry* entry = SettingOfTag(tag);
+    if (!entry)
         return std::nullopt;
-    const TParamEntry& entry = ParamEntry(tag);
-    if (value.empty() && !entry.AltCode.empty())
-        return Operand(TRequestKind::Delete, TableText(entry.AltCode), arg, {}, value);
-    return Operand(TRequestKind::Write, TableText(entry.Code), arg, "=" + std::string(value), value);
+    if (value.empty() && !entry->AltCode.empty())
+        return Operand(TRequestKind::Delete, TableText(entry->AltCode), arg, {}, value);
+    return Operand(TRequestKind::Write, TableText(entry->Code), arg, "=" + std::string(value), value);
 }
 
 std::optional<TRequestText> SwitchParamText(int32_t tag, std::string_view arg, std::string_view value)
 {
-    if (!IsParamTag(tag))
+    const TSettingEntry* entry = SettingOfTag(tag);
+    if (!entry)
         return std::nullopt;
-    const TParamEntry& entry = ParamEntry(tag);
-    const bool on = value == "1" || entry.AltCode.empty();
-    return Operand(TRequestKind::Switch, TableText(on ? entry.Code : entry.AltCode), arg, {}, {});
+    const bool on = value == "1" || entry->AltCode.empty();
+    return Operand(TRequestKind::Switch, TableText(on ? entry->Code : entry->AltCode), arg, {}, {});
 }
 
 TRequestText SendCommandText(int32_t tag, std::string_view arg)

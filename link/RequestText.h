@@ -18,7 +18,7 @@ struct TRequestText
     bool Refused = false;
 };
 
-// Nothing for a tag outside the parameter table: there is no code to send.
+// Nothing for a tag no setting of the catalogue has: there is no code to send.
 std::optional<TRequestText> ReadParamText(int32_t tag, std::string_view arg);
 std::optional<TRequestText> WriteParamText(int32_t tag, std::string_view arg, std::string_view value);
 std::optional<TRequestText> SwitchParamText(int32_t tag, std::string_view arg, std::string_view value);

@@ -6,6 +6,7 @@
 #include <climits>
 
 #include "link/Cp850.h"
+#include "link/DeviceSettings.h"
 #include "link/FirmwareImage.h"
 #include "link/FirmwareTransfer.h"
 #include "link/LineFormat.h"

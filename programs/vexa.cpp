@@ -2,8 +2,8 @@
 #include <QApplication>
 
 #include "editor/GermanQtTexts.h"
+#include "editor/RunWindows.h"
 #include "editor/TQtDialogs.h"
-#include "editor/TRahmen.h"
 #include "link/VexaComm.h"
 #include "startup/ArgumentScan.h"
 #include "startup/ConsoleDialogs.h"
@@ -60,12 +60,12 @@ int main(int argc, char** argv)
         settingsFile =
             RunStartup(values, QCoreApplication::applicationFilePath(), arguments, *MakeDialogs(nullptr));
 
-    TRahmen window;
-    const std::unique_ptr<TDialogs> dialogs = MakeDialogs(&window);
-    window.Rahmen_OnCreate(
-        values, *dialogs, [&](TMessageSink& sink) { return OpenLink(values, sink, *dialogs); }, settingsFile);
-    window.show();
-    QApplication::exec();
+    RunWindows(
+        values, &MakeDialogs,
+        [](TStartupValues& start, TMessageSink& sink, TDialogs& dialogs) {
+            return OpenLink(start, sink, dialogs);
+        },
+        settingsFile);
     // The settings were saved when the window closed; the worker, which may be waiting for an answer,
     // ends with the process.
     EndAtOnce();

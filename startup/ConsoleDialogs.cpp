@@ -23,4 +23,8 @@ std::optional<QString> TConsoleDialogs::ChooseFile(const QString&)
     return std::nullopt;
 }
 
+std::optional<QString> TConsoleDialogs::ChoosePort(const QString&)
+{
+    return std::nullopt;
+}
 } // namespace vexa

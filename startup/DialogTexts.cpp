@@ -1,5 +1,6 @@
 #include "startup/DialogTexts.h"
 
+#include <QCoreApplication>
 namespace vexa {
 
 QString BoxTitle(TBoxKind kind, const QString& programPath)
@@ -38,6 +39,8 @@ QString ButtonCaption(TButton button)
         return QStringLiteral("~Wiederholen");
     case TButton::Ignore:
         return QStringLiteral("~Ignorieren");
+    case TButton::ChoosePort:
+        return QCoreApplication::translate("TDialogs", "~Anschluss wählen...");
     }
     return {};
 }
@@ -53,6 +56,8 @@ QList<TButton> SetButtons(TButtonSet buttons)
         return {TButton::Yes, TButton::No};
     case TButtonSet::AbortRetryIgnore:
         return {TButton::Abort, TButton::Retry, TButton::Ignore};
+    case TButtonSet::ChoosePortOk:
+        return {TButton::ChoosePort, TButton::Ok};
     }
     return {};
 }
@@ -68,6 +73,8 @@ TButton DefaultButton(TButtonSet buttons)
         return TButton::No;
     case TButtonSet::AbortRetryIgnore:
         return TButton::Retry;
+    case TButtonSet::ChoosePortOk:
+        return TButton::ChoosePort;
     }
     return TButton::Cancel;
 }

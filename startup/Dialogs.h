@@ -20,7 +20,9 @@ enum class TButtonSet
     Ok,
     OkCancel,
     YesNo,
-    AbortRetryIgnore
+    AbortRetryIgnore,
+    // A port that cannot be used: another one, or the end.
+    ChoosePortOk
 };
 enum class TButton
 {
@@ -30,7 +32,8 @@ enum class TButton
     No,
     Abort,
     Retry,
-    Ignore
+    Ignore,
+    ChoosePort
 };
 
 class TDialogs
@@ -41,6 +44,9 @@ public:
     virtual TButton Ask(TBoxKind kind, const QString& text, TButtonSet buttons) = 0;
     // The firmware file dialog, starting at the last chosen file; nothing when cancelled.
     virtual std::optional<QString> ChooseFile(const QString& lastFile) = 0;
+    // The serial port list with a field for any other name, starting at the port in use; nothing when
+    // cancelled.
+    virtual std::optional<QString> ChoosePort(const QString& currentPort) = 0;
 };
 
 } // namespace vexa

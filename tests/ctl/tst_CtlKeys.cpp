@@ -4,7 +4,7 @@
 #include "ctl/CtlKeys.h"
 #include "ctl/KeyAccess.h"
 #include "ctl/ValueRules.h"
-#include "link/ParamTable.h"
+#include "link/DeviceSettings.h"
 
 using namespace vexa;
 
@@ -85,8 +85,8 @@ private slots:
             keys.push_back(key);
         QSet<QString> names;
         for (const TKey& key : keys) {
-            QVERIFY(IsParamTag(key.Entry->Tag));
-            QVERIFY(!ParamEntry(key.Entry->Tag).Code.empty());
+            QCOMPARE(SettingOfTag(key.Entry->Tag), key.Entry);
+            QVERIFY(!key.Entry->Code.empty());
             QCOMPARE(ResolveKey(key.Name()), key);
             QCOMPARE(ResolveKey(key.Code()), key);
             names.insert(key.Name());

@@ -15,7 +15,7 @@
 #include "ctl/BackupFile.h"
 #include "ctl/CtlOutput.h"
 #include "ctl/DeviceIdentity.h"
-#include "ctl/PortProblem.h"
+#include "startup/PortProblem.h"
 #include "tests/support/CtlTesting.h"
 
 using namespace vexa;

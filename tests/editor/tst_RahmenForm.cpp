@@ -187,10 +187,11 @@ void TestRahmenForm::formFitsTheWindow()
     field->setProperty("tag", 1056);
     Find<QComboBox>(rahmen, QStringLiteral("Combo_Kennung"))->setProperty("handlers", QStringLiteral("Q"));
     const QStringList faults = rahmen.FormFaults();
-    for (const char* fault : {"Edit_Vorwahl: Edit_OnLeave", "Edit_Vorwahl: event OnWiggle",
-                              "Edit_Vorwahl: tag 1056", "Combo_Kennung: set Q"})
+    for (const char* fault :
+         {"Edit_Vorwahl: Edit_OnLeave", "Edit_Vorwahl: event OnWiggle", "Edit_Vorwahl: tag 1056",
+          "Combo_Kennung: set Q", "system.area_code: no control"})
         QVERIFY2(faults.contains(QLatin1String(fault)), qPrintable(faults.join(u'|')));
-    QCOMPARE(faults.size(), 4);
+    QCOMPARE(faults.size(), 5);
 }
 
 void TestRahmenForm::noOtherControlIsBound()

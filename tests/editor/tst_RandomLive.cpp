@@ -3,7 +3,7 @@
 // late, in pieces, and refuses some. At the end every control shows what the device holds, and every
 // change the device received is one the user made that very control show. The seed is printed with
 // every failure; VEXA_RANDOM_SEED repeats a run, VEXA_RANDOM_STEPS lengthens it.
-#include "link/ParamTable.h"
+#include "link/DeviceSettings.h"
 #include "link/RequestText.h"
 #include "tests/support/LiveWindow.h"
 
@@ -74,7 +74,7 @@ QString Held(const QJsonObject& state, const TLive& live, const QWidget* control
     if (!InRow(control))
         return state.value(QStringLiteral("values"))
             .toObject()
-            .value(QString::fromLatin1(ParamEntry(tag).Code))
+            .value(QString::fromLatin1(SettingOfTag(tag)->Code))
             .toString();
     static const std::map<QString, QString> fields = {
         {"Edit_Amt", "exchangeTarget"}, {"CheckBox_Amt", "exchangeOn"}, {"Edit_lokal", "localTarget"},

@@ -6,6 +6,7 @@
 
 #include "link/AnswerMatch.h"
 #include "link/Cp850.h"
+#include "link/DeviceSettings.h"
 #include "link/FirmwareImage.h"
 #include "link/LineAssembler.h"
 #include "link/LinkMessages.h"
@@ -453,12 +454,19 @@ private slots:
             {1054, "", "99509"},
             {1055, "99511/", "99510/"},
         };
-        QCOMPARE(std::size(documented), ParamTable.size());
+        std::size_t settings = 0;
         for (const TDocumented& d : documented) {
-            const TParamEntry& entry = ParamTable.at(static_cast<std::size_t>(d.Tag - FirstParamTag));
-            QVERIFY2(entry.Code == d.Code, qPrintable(QString::number(d.Tag)));
-            QVERIFY2(entry.AltCode == d.AltCode, qPrintable(QString::number(d.Tag)));
+            const TSettingEntry* entry = SettingOfTag(d.Tag);
+            // A tag without codes belongs to no setting.
+            QVERIFY2((entry != nullptr) == !(d.Code.empty() && d.AltCode.empty()),
+                     qPrintable(QString::number(d.Tag)));
+            if (!entry)
+                continue;
+            ++settings;
+            QVERIFY2(entry->Code == d.Code, qPrintable(QString::number(d.Tag)));
+            QVERIFY2(entry->AltCode == d.AltCode, qPrintable(QString::number(d.Tag)));
         }
+        QCOMPARE(settings, Settings.size());
         const std::array<std::string_view, 11> commands = {
             "ATI0", "ATI3", "ATI4", "AT&HB", "AT&HD", "AT&HP\"", "AT&HU", "AT&HX", "AT&F", "ATUPX", "AT"};
         QVERIFY(CommandTable == commands);

@@ -3,6 +3,7 @@
 #include <QTest>
 #include <atomic>
 
+#include "link/DeviceSettings.h"
 #include "link/ParamTable.h"
 #include "link/VexaComm.h"
 #include "tests/support/LinkPeer.h"
@@ -92,16 +93,16 @@ private slots:
         QVERIFY(sink.WaitFor<TBaudRateMsg>(9600));
 
         const std::string msn = "4711"; // an own number of the simulator's first start
-        for (int32_t tag = FirstParamTag; tag <= LastParamTag; ++tag) {
-            const TParamEntry& e = ParamEntry(tag);
+        for (const TSettingEntry& e : Settings) {
             if (e.Code.empty())
                 continue;
+            const int32_t tag = e.Tag;
             const bool perMsn = e.Code.back() == '/';
             const std::string arg = perMsn ? msn : std::string();
             link->ReadParam(nullptr, tag, arg);
             const std::string value = Answer(sink);
             QVERIFY2(value != "?", qPrintable(QString::number(tag)));
-            const bool isSum = tag >= 1010 && tag <= 1014; // charge sums are reset, never written
+            const bool isSum = e.Kind == TSettingKind::Sum; // charge sums are reset, never written
             if (perMsn && !e.AltCode.empty())
                 link->SwitchParam(nullptr, tag, arg, value);
             else if (tag == CodeWordTag)
@@ -110,7 +111,8 @@ private slots:
                 link->WriteParam(nullptr, tag, arg, isSum ? std::string() : value);
             QCOMPARE(Answer(sink), isSum ? std::string("0,00") : value);
         }
-        link->WriteParam(nullptr, 1054, "", ""); // all forwarding off: the alternate code alone
+        // All forwarding off: the alternate code alone.
+        link->WriteParam(nullptr, SettingEntry(TSetting::AllForwardingOff).Tag, "", "");
         QCOMPARE(Answer(sink), std::string("0"));
         link.reset();
         QCOMPARE(sim.Stop(), 0);

@@ -148,23 +148,33 @@ void TStartupTest::endsWithoutSaving_data()
     QTest::addColumn<QString>("device");      // a name in the test's folder, "held" for a terminal in use
     QTest::addColumn<QStringList>("arguments"); // "DEVICE" stands for the device's path
     QTest::addColumn<QString>("message");       // "EXE", "DEVICE" and "INI" stand for those paths
+    QTest::addColumn<QString>("buttons");
 
     const QByteArray settings = "[VEXA]\nPORT=COM5\nREFRESH=abc\n";
     const QString usage = QStringLiteral("EXE: ") + startup::UsageText;
     const QString portError = QStringLiteral("Fehler: DEVICE") + startup::PortErrorSuffix;
-    QTest::newRow("usage: COM1 /?") << settings << QString() << QStringList{"COM1", "/?"} << usage;
-    QTest::newRow("usage: -helpme") << settings << QString() << QStringList{"-helpme"} << usage;
-    QTest::newRow("usage: HELP without a file") << QByteArray() << QString() << QStringList{"help"} << usage;
-    QTest::newRow("port missing") << settings << "missing" << QStringList{"DEVICE"} << portError;
-    QTest::newRow("port no terminal") << settings << "plain-file" << QStringList{"DEVICE"} << portError;
-    QTest::newRow("port held by another program") << settings << "held" << QStringList{"DEVICE"} << portError;
+    const QString ok = QStringLiteral("Ok");
+    // Nobody is there to choose another port: the box is answered as closed, and the program ends.
+    const QString otherPortOrOk = QStringLiteral("Anschluss wählen.../Ok");
+    QTest::newRow("usage: COM1 /?") << settings << QString() << QStringList{"COM1", "/?"} << usage << ok;
+    QTest::newRow("usage: -helpme") << settings << QString() << QStringList{"-helpme"} << usage << ok;
+    QTest::newRow("usage: HELP without a file")
+        << QByteArray() << QString() << QStringList{"help"} << usage << ok;
+    QTest::newRow("port missing") << settings << "missing" << QStringList{"DEVICE"} << portError
+                                  << otherPortOrOk;
+    QTest::newRow("port no terminal")
+        << settings << "plain-file" << QStringList{"DEVICE"} << portError << otherPortOrOk;
+    QTest::newRow("port held by another program")
+        << settings << "held" << QStringList{"DEVICE"} << portError << otherPortOrOk;
     // A network port says why; nobody listens on port 1 of this machine.
     QTest::newRow("network port refused")
         << settings << "rfc2217://127.0.0.1:1" << QStringList{"DEVICE"}
         << portError +
-               QStringLiteral(":\nthe connection was refused (is ser2net running there, on that port?)");
-    QTest::newRow("settings unreadable") << QByteArray("/") << QString() << QStringList{}
-                                         << QStringLiteral("Fehler: INI") + startup::SettingsErrorSuffix;
+               QStringLiteral(":\nthe connection was refused (is ser2net running there, on that port?)")
+        << otherPortOrOk;
+    QTest::newRow("settings unreadable")
+        << QByteArray("/") << QString() << QStringList{}
+        << QStringLiteral("Fehler: INI") + startup::SettingsErrorSuffix << ok;
 }
 
 void TStartupTest::endsWithoutSaving()
@@ -173,6 +183,7 @@ void TStartupTest::endsWithoutSaving()
     QFETCH(QString, device);
     QFETCH(QStringList, arguments);
     QFETCH(QString, message);
+    QFETCH(QString, buttons);
 
     if (settings == "/") {
         QVERIFY(QDir().mkdir(m_Ini));
@@ -198,7 +209,7 @@ void TStartupTest::endsWithoutSaving()
     const TRun run = Run(arguments, !device.isEmpty());
     QCOMPARE(run.exitCode, 0);
     QVERIFY2(run.out.isEmpty(), run.out.constData()); // ended before the values were printed
-    QCOMPARE(QString::fromLocal8Bit(run.err), message + QStringLiteral(" [Ok]\n"));
+    QCOMPARE(QString::fromLocal8Bit(run.err), message + QStringLiteral(" [%1]\n").arg(buttons));
     if (settings == "/") {
         QVERIFY(QFileInfo(m_Ini).isDir());
     } else if (settings.isNull()) {

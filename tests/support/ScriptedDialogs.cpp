@@ -12,15 +12,30 @@ TButton TScriptedDialogs::Ask(TBoxKind kind, const QString& text, TButtonSet but
     return answer;
 }
 
+namespace {
+
+// A cancelled choice is queued as a null string.
+std::optional<QString> Next(std::deque<QString>& queue)
+{
+    if (queue.empty())
+        return std::nullopt;
+    const QString next = queue.front();
+    queue.pop_front();
+    return next.isNull() ? std::nullopt : std::optional<QString>(next);
+}
+
+} // namespace
+
 std::optional<QString> TScriptedDialogs::ChooseFile(const QString& lastFile)
 {
     m_FileRequests.append(lastFile);
-    if (m_Files.empty())
-        return std::nullopt;
-    // A cancelled choice is queued as a null string.
-    const QString file = m_Files.front();
-    m_Files.pop_front();
-    return file.isNull() ? std::nullopt : std::optional<QString>(file);
+    return Next(m_Files);
+}
+
+std::optional<QString> TScriptedDialogs::ChoosePort(const QString& currentPort)
+{
+    m_PortRequests.append(currentPort);
+    return Next(m_Ports);
 }
 
 } // namespace vexa

@@ -1,4 +1,4 @@
-#include "ctl/SerialPorts.h"
+#include "startup/SerialPorts.h"
 
 #include <QDir>
 #include <QFileInfo>

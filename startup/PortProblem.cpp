@@ -1,4 +1,4 @@
-#include "ctl/PortProblem.h"
+#include "startup/PortProblem.h"
 
 #include <QFile>
 #include <cerrno>
@@ -27,19 +27,25 @@ QString GroupOf(gid_t gid)
 
 TPortProblem InUseProblem(const QString& path)
 {
-    if (const std::optional<qint64> pid = LockHolder(path)) {
-        QFile comm(QStringLiteral("/proc/%1/comm").arg(*pid));
-        const QString name =
-            comm.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(comm.readAll()).trimmed() : QString();
-        return {InUse, name.isEmpty() ? QStringLiteral("in use by PID %1").arg(*pid)
-                                      : QStringLiteral("in use by PID %1 (%2)").arg(*pid).arg(name)};
-    }
-    return {InUse, QStringLiteral("in use by another program")};
+    const std::optional<TPortHolder> holder = PortHolder(path);
+    if (!holder)
+        return {InUse, QStringLiteral("in use by another program"), {}, {}};
+    const QString message =
+        holder->Program.isEmpty()
+            ? QStringLiteral("in use by PID %1").arg(holder->Pid)
+            : QStringLiteral("in use by PID %1 (%2)").arg(holder->Pid).arg(holder->Program);
+    return {InUse, message, {}, holder};
 }
 
 } // namespace
 
 TPortProblem DiagnosePort(const QString& path)
+{
+    return PortProblemNow(path).value_or(
+        TPortProblem{Other, QStringLiteral("refuses the serial line settings"), {}, {}});
+}
+
+std::optional<TPortProblem> PortProblemNow(const QString& path)
 {
     const QByteArray name = QFile::encodeName(path);
     struct stat info
@@ -47,32 +53,53 @@ TPortProblem DiagnosePort(const QString& path)
     };
     if (stat(name.constData(), &info) != 0) {
         if (errno == ENOENT || errno == ENOTDIR)
-            return {Missing,
-                    QStringLiteral("no such device (is the adapter plugged in? 'vexactl ports' lists "
-                                   "the serial ports)")};
-        return {Other, QString::fromLocal8Bit(std::strerror(errno))};
+            return TPortProblem{
+                Missing,
+                QStringLiteral("no such device (is the adapter plugged in? 'vexactl ports' lists "
+                               "the serial ports)"),
+                {},
+                {}};
+        return TPortProblem{Other, QString::fromLocal8Bit(std::strerror(errno)), {}, {}};
     }
     if (S_ISDIR(info.st_mode))
-        return {NotSerial, QStringLiteral("is a folder, not a serial port")};
+        return TPortProblem{NotSerial, QStringLiteral("is a folder, not a serial port"), {}, {}};
     if (S_ISREG(info.st_mode))
-        return {NotSerial, QStringLiteral("is a plain file, not a serial port")};
+        return TPortProblem{NotSerial, QStringLiteral("is a plain file, not a serial port"), {}, {}};
     if (!S_ISCHR(info.st_mode))
-        return {NotSerial, QStringLiteral("is not a serial port")};
+        return TPortProblem{NotSerial, QStringLiteral("is not a serial port"), {}, {}};
     const int fd = ::open(name.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         if (errno == EACCES || errno == EPERM)
             return PermissionProblem(info.st_mode, GroupOf(info.st_gid));
         if (errno == EBUSY)
             return InUseProblem(path);
-        return {Other, QString::fromLocal8Bit(std::strerror(errno))};
+        return TPortProblem{Other, QString::fromLocal8Bit(std::strerror(errno)), {}, {}};
     }
-    TPortProblem problem{Other, QStringLiteral("refuses the serial line settings")};
+    std::optional<TPortProblem> problem;
     if (!isatty(fd))
-        problem = {NotSerial, QStringLiteral("is not a terminal, so not a serial port")};
+        problem = TPortProblem{NotSerial, QStringLiteral("is not a terminal, so not a serial port"), {}, {}};
     else if (flock(fd, LOCK_EX | LOCK_NB) != 0)
         problem = InUseProblem(path);
     ::close(fd);
     return problem;
+}
+
+QString DeviceGroup(const QString& path)
+{
+    struct stat info
+    {
+    };
+    return stat(QFile::encodeName(path).constData(), &info) == 0 ? GroupOf(info.st_gid) : QString();
+}
+
+std::optional<TPortHolder> PortHolder(const QString& path)
+{
+    const std::optional<qint64> pid = LockHolder(path);
+    if (!pid)
+        return std::nullopt;
+    QFile comm(QStringLiteral("/proc/%1/comm").arg(*pid));
+    return TPortHolder{*pid, comm.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(comm.readAll()).trimmed()
+                                                            : QString()};
 }
 
 std::optional<qint64> LockHolder(const QString& path)
@@ -108,7 +135,9 @@ TPortProblem PermissionProblem(unsigned mode, const QString& group)
                 QStringLiteral("no permission to open it: mode %1, so only its owner may; a udev rule that "
                                "gives it to group %2 with mode 660 (GROUP=\"%2\", MODE=\"0660\"), or "
                                "'sudo chmod 660' until it is plugged in again, lets the group use it")
-                    .arg(octal, SerialGroup)};
+                    .arg(octal, SerialGroup),
+                group,
+                {}};
     QString message =
         QStringLiteral("no permission to open it; it belongs to group %1 (mode %2)").arg(group, octal);
     if (group == SerialGroup)
@@ -119,7 +148,7 @@ TPortProblem PermissionProblem(unsigned mode, const QString& group)
             QStringLiteral(": a udev rule that gives it to group %1 (GROUP=\"%1\"), then 'sudo adduser "
                            "$USER %1', lets you use it")
                 .arg(SerialGroup);
-    return {NoPermission, message};
+    return {NoPermission, message, group, {}};
 }
 
 } // namespace vexa
