@@ -31,11 +31,11 @@ bool TEventClock::eventFilter(QObject* watched, QEvent* event)
         m_Shown = Clock::now();
     } else if (event->type() == TLinkMessageEvent::EventType()) {
         const TLinkMessage& message = static_cast<TLinkMessageEvent*>(event)->Message;
-        if (message.Msg == WM_REQUESTDONE) {
+        if (std::holds_alternative<TRequestDoneMsg>(message)) {
             m_LastAnswer = Clock::now();
             ++m_Answers;
-        } else if (message.Msg == WM_BAUDRATE) {
-            m_Rates.push_back(message.Mp1);
+        } else if (const auto* rate = std::get_if<TBaudRateMsg>(&message)) {
+            m_Rates.push_back(rate->Rate);
         }
     }
     return false;

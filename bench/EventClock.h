@@ -20,7 +20,7 @@ public:
     Clock::time_point LastAnswer() const { return m_LastAnswer; }
     int Answers() const { return m_Answers; }
     // Every rate the link reported, in order.
-    const std::vector<intptr_t>& Rates() const { return m_Rates; }
+    const std::vector<uint32_t>& Rates() const { return m_Rates; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -29,7 +29,7 @@ private:
     Clock::time_point m_Shown{};
     Clock::time_point m_LastAnswer{};
     int m_Answers = 0;
-    std::vector<intptr_t> m_Rates;
+    std::vector<uint32_t> m_Rates;
 };
 
 // A 10 ms timer on the window thread that records how late each of its expiries is handled.

@@ -134,9 +134,9 @@ std::optional<TUpload> LinkUpload(const QStringList& device, const QString& imag
     ResetOwnPeak();
     link->Resume();
     for (std::optional<TLinkMessage> message; (message = sink.Next(UploadWait));) {
-        if (message->Msg == WM_LINKERROR)
+        if (std::holds_alternative<TLinkErrorMsg>(*message))
             return std::nullopt;
-        if (message->Msg != WM_REQUESTDONE)
+        if (!std::holds_alternative<TRequestDoneMsg>(*message))
             continue;
         TUpload upload;
         upload.GrewMiB = PeakResidentMiB(QStringLiteral("self")) - before;

@@ -60,7 +60,7 @@ TEnd Restore(TCtlContext& context, TCtlLink& link, const TValues& values,
         if (held.Status == TKeyStatus::Silent)
             return TEnd::Silent;
         if (held.Status == TKeyStatus::Ok && held.Value == value) {
-            rows.append({key, QStringLiteral("unchanged"), value, value});
+            rows.append({key, TOutcome::Unchanged, value, value});
             continue;
         }
         const TKeyValue written = WriteKey(link, key, value);
@@ -69,7 +69,7 @@ TEnd Restore(TCtlContext& context, TCtlLink& link, const TValues& values,
         numbersWritten = numbersWritten || key.Entry->Kind == TSettingKind::OwnNumber;
         const bool ok = written.Status == TKeyStatus::Ok;
         // A value the device refused to read is not known: it is not shown as empty.
-        rows.append({key, ok ? QStringLiteral("changed") : QStringLiteral("refused"), written.Value, value,
+        rows.append({key, ok ? TOutcome::Changed : TOutcome::Refused, written.Value, value,
                      held.Status == TKeyStatus::Ok ? std::optional(held.Value) : std::nullopt});
     }
     context.Out().TerminalProgress(QStringLiteral("restore"), 100);
@@ -97,7 +97,7 @@ TEnd DryRun(TCtlContext& context, TCtlLink& link, const QList<std::pair<TKey, QS
         const TForwardingForecast::TFate fate = key.Arg.empty() ? Kept : forecast.Fate(key.Arg);
         if (fate == Gone) {
             rows.append({key,
-                         QStringLiteral("would be refused"),
+                         TOutcome::WouldBeRefused,
                          {},
                          value,
                          std::nullopt,
@@ -110,12 +110,12 @@ TEnd DryRun(TCtlContext& context, TCtlLink& link, const QList<std::pair<TKey, QS
         if (device.Status == TKeyStatus::Silent)
             return TEnd::Silent;
         if (device.Status == TKeyStatus::Ok && device.Value == value)
-            rows.append({key, QStringLiteral("unchanged"), value, value});
+            rows.append({key, TOutcome::Unchanged, value, value});
         else if (device.Status == TKeyStatus::Ok)
-            rows.append({key, QStringLiteral("would change"), device.Value, value, device.Value});
+            rows.append({key, TOutcome::WouldChange, device.Value, value, device.Value});
         else
             rows.append({key,
-                         QStringLiteral("would change"),
+                         TOutcome::WouldChange,
                          {},
                          value,
                          std::nullopt,
@@ -241,7 +241,7 @@ int RunRestore(TCtlContext& context, QStringList args)
                             : Restore(context, *link, backup->Values, safety.Values(), rows);
     QList<TKeyRow> shown = rows;
     if (changedOnly)
-        shown.removeIf([](const TKeyRow& row) { return row.Outcome == u"unchanged"; });
+        shown.removeIf([](const TKeyRow& row) { return row.Outcome == TOutcome::Unchanged; });
     PrintRows(context.Out(), shown, clearCodeWord);
     context.Out().Aside(Summary(rows));
     context.Out().Document(QJsonObject{{"device", context.DeviceJson(*link)},
@@ -254,14 +254,14 @@ int RunRestore(TCtlContext& context, QStringList args)
     if (end == TEnd::Interrupted)
         return context.StoppedBySignal(
             QStringLiteral("after %1 of %2 settings").arg(rows.size()).arg(backup->Values.size()));
-    const auto any = [&](std::initializer_list<QStringView> outcomes) {
+    const auto any = [&](std::initializer_list<TOutcome> outcomes) {
         return std::any_of(rows.begin(), rows.end(), [&](const TKeyRow& row) {
             return std::find(outcomes.begin(), outcomes.end(), row.Outcome) != outcomes.end();
         });
     };
-    if (any({u"refused"}))
+    if (any({TOutcome::Refused}))
         return ExitRefused;
-    return exitCode && any({u"would change", u"would be refused"}) ? ExitDifferences : ExitDone;
+    return exitCode && any({TOutcome::WouldChange, TOutcome::WouldBeRefused}) ? ExitDifferences : ExitDone;
 }
 
 } // namespace vexa

@@ -67,12 +67,12 @@ int RaiseRate(TCtlContext& context, TCtlLink& link)
 
 void ShowProgress(TCtlContext& context, TCtlLink& link)
 {
-    link.OnProgress([&context, phase = QString()](int step, int percent) mutable {
-        if (step == 2)
+    link.OnProgress([&context, phase = QString()](TFirmPhase step, int percent) mutable {
+        if (step == FirmTransfer)
             phase = QStringLiteral("transfer");
-        else if (step == 3)
+        else if (step == FirmRestart)
             phase = QStringLiteral("restart");
-        context.Out().Progress(phase, step == 0 ? percent : 0);
+        context.Out().Progress(phase, step == FirmBarOnly ? percent : 0);
     });
 }
 

@@ -46,13 +46,13 @@ QList<TKeyRow> Differences(const TValues& a, const TValues& b, bool withCodeWord
             continue;
         const std::optional<QString> other = Find(b, key);
         if (other && *other != value)
-            rows.append({key, QStringLiteral("changed"), *other, *other, value});
+            rows.append({key, TOutcome::Changed, *other, *other, value});
         else if (!other && !key.Arg.empty())
-            rows.append({key, QStringLiteral("removed"), value});
+            rows.append({key, TOutcome::Removed, value});
     }
     for (const auto& [key, value] : b)
         if (!key.Arg.empty() && !Find(a, key))
-            rows.append({key, QStringLiteral("added"), value});
+            rows.append({key, TOutcome::Added, value});
     return rows;
 }
 
@@ -61,11 +61,12 @@ QJsonArray DifferencesJson(const QList<TKeyRow>& rows)
 {
     QJsonArray array;
     for (const TKeyRow& row : rows) {
-        QJsonObject object{{"key", row.Key.Name()}, {"code", row.Key.Code()}, {"outcome", row.Outcome}};
+        QJsonObject object{
+            {"key", row.Key.Name()}, {"code", row.Key.Code()}, {"outcome", OutcomeText(row.Outcome)}};
         const QString a = row.Before.value_or(row.Device);
-        if (row.Outcome != u"added")
+        if (row.Outcome != TOutcome::Added)
             object.insert("a", Shown(row.Key, a, false));
-        if (row.Outcome != u"removed")
+        if (row.Outcome != TOutcome::Removed)
             object.insert("b", Shown(row.Key, row.Device, false));
         array.append(object);
     }

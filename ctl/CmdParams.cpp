@@ -57,8 +57,7 @@ TEnd ReadRows(TCtlContext& context, TCtlLink& link, const QList<TKey>& keys, QLi
         const TKeyValue read = ReadKey(link, key);
         if (read.Status == TKeyStatus::Silent)
             return TEnd::Silent;
-        rows.append({key, read.Status == TKeyStatus::Ok ? QStringLiteral("ok") : QStringLiteral("refused"),
-                     read.Value});
+        rows.append({key, read.Status == TKeyStatus::Ok ? TOutcome::Ok : TOutcome::Refused, read.Value});
     }
     return TEnd::Complete;
 }
@@ -74,8 +73,8 @@ int ReportValues(TCtlContext& context, const TCtlLink& link, const QList<TKeyRow
         return context.StoppedBySignal(howFar);
     if (end == TEnd::Silent)
         return context.LinkLost();
-    const bool refused = std::any_of(rows.begin(), rows.end(),
-                                     [](const TKeyRow& row) { return row.Outcome.endsWith(u"refused"); });
+    const bool refused =
+        std::any_of(rows.begin(), rows.end(), [](const TKeyRow& row) { return Refusal(row.Outcome); });
     return refused ? ExitRefused : ExitDone;
 }
 
@@ -88,7 +87,7 @@ std::optional<TKeyRow> SetOne(TCtlLink& link, const TKey& key, const QString& va
     if (old.Status == TKeyStatus::Silent)
         return std::nullopt;
     if (old.Status == TKeyStatus::Ok && old.Value == value)
-        return TKeyRow{key, QStringLiteral("unchanged"), value, value};
+        return TKeyRow{key, TOutcome::Unchanged, value, value};
     std::optional<TKey> oldForwarding;
     if (key.Entry->Kind == TSettingKind::OwnNumber) {
         const std::optional<std::string> number = ToCp850(old.Value);
@@ -104,8 +103,8 @@ std::optional<TKeyRow> SetOne(TCtlLink& link, const TKey& key, const QString& va
     const TKeyValue written = WriteKey(link, key, value);
     if (written.Status == TKeyStatus::Silent)
         return std::nullopt;
-    TKeyRow row{key, written.Status == TKeyStatus::Ok ? QStringLiteral("ok") : QStringLiteral("refused"),
-                written.Value, value};
+    TKeyRow row{key, written.Status == TKeyStatus::Ok ? TOutcome::Ok : TOutcome::Refused, written.Value,
+                value};
     if (oldForwarding) {
         const TKeyValue after = ReadKey(link, *oldForwarding);
         if (after.Status == TKeyStatus::Silent)
@@ -142,14 +141,15 @@ bool SettleDisplayPair(TCtlContext& context, TCtlLink& link, const TKey& switche
             std::find_if(rows.begin(), rows.end(), [&](const TKeyRow& each) { return each.Key == key; });
         if (row != rows.end()) {
             row->Device = held.Value;
-            if ((row->Outcome == u"ok" || row->Outcome == u"unchanged") && held.Value != row->Wanted) {
-                row->Outcome = QStringLiteral("refused");
+            if ((row->Outcome == TOutcome::Ok || row->Outcome == TOutcome::Unchanged) &&
+                held.Value != row->Wanted) {
+                row->Outcome = TOutcome::Refused;
                 row->Note =
                     QStringLiteral("the device switched it off: it shares a display line with %1").arg(other);
             }
         } else if (partnerBefore && partnerBefore->Value != held.Value) {
             rows.append(
-                {key, QStringLiteral("ok"), held.Value, std::nullopt, std::nullopt,
+                {key, TOutcome::Ok, held.Value, std::nullopt, std::nullopt,
                  QStringLiteral("switched off by the device: it shares a display line with %1").arg(other)});
         }
     }
@@ -182,9 +182,10 @@ int RunGet(TCtlContext& context, QStringList args)
         PrintRows(context.Out(), rows, clearCodeWord);
     else
         for (const TKeyRow& row : rows) {
-            if (row.Outcome != u"ok")
+            if (row.Outcome != TOutcome::Ok)
                 context.Out().Error(row.Key.Name() + QStringLiteral(": refused by the device"));
-            context.Out().Line(row.Outcome == u"ok" ? Shown(row.Key, row.Device, clearCodeWord) : QString());
+            context.Out().Line(row.Outcome == TOutcome::Ok ? Shown(row.Key, row.Device, clearCodeWord)
+                                                           : QString());
         }
     return ReportValues(context, *link, rows, end,
                         QStringLiteral("after %1 of %2 keys").arg(rows.size()).arg(keys.size()),
@@ -259,19 +260,20 @@ int RunSet(TCtlContext& context, QStringList args)
     // A display item the device already showed was not written: the one switched on is one that was.
     std::optional<TKey> writtenOn;
     for (const TKeyRow& row : rows)
-        if (row.Outcome == u"ok" && row.Wanted == u"1" && DisplayPartner(row.Key))
+        if (row.Outcome == TOutcome::Ok && row.Wanted == u"1" && DisplayPartner(row.Key))
             writtenOn = row.Key;
     if (end != TEnd::Silent && writtenOn &&
         !SettleDisplayPair(context, *link, *writtenOn, partnerBefore, rows))
         end = TEnd::Silent;
     PrintRows(context.Out(), rows, clearCodeWord);
     // How many values were written, for a script that runs the same configuration again and again.
-    const auto count = [&](QStringView outcome) {
+    const auto count = [&](TOutcome outcome) {
         return std::count_if(rows.begin(), rows.end(),
                              [&](const TKeyRow& row) { return row.Outcome == outcome && row.Wanted; });
     };
-    context.Out().Attach(QStringLiteral("changed"), static_cast<qint64>(count(u"ok")));
-    context.Out().Note(QStringLiteral("%1 changed, %2 unchanged").arg(count(u"ok")).arg(count(u"unchanged")));
+    context.Out().Attach(QStringLiteral("changed"), static_cast<qint64>(count(TOutcome::Ok)));
+    context.Out().Note(
+        QStringLiteral("%1 changed, %2 unchanged").arg(count(TOutcome::Ok)).arg(count(TOutcome::Unchanged)));
     return ReportValues(context, *link, rows, end,
                         QStringLiteral("after %1 of %2 settings").arg(rows.size()).arg(writes.size()),
                         clearCodeWord);
@@ -323,10 +325,7 @@ int RunCharges(TCtlContext& context, QStringList args)
         }
         const bool ok = read.Status == TKeyStatus::Ok;
         const bool toReset = resets.contains(key);
-        TKeyRow row{key,
-                    ok ? QString(toReset ? QStringLiteral("reset") : QStringLiteral("ok"))
-                       : QStringLiteral("refused"),
-                    read.Value};
+        TKeyRow row{key, ok ? (toReset ? TOutcome::Reset : TOutcome::Ok) : TOutcome::Refused, read.Value};
         if (toReset)
             row.Note = ok ? QStringLiteral("reset to zero after this read")
                           : QStringLiteral("not reset: its sum could not be read");
@@ -341,7 +340,7 @@ int RunCharges(TCtlContext& context, QStringList args)
                 break;
             }
             if (*answer == RefusedAnswer) {
-                row.Outcome = QStringLiteral("reset refused");
+                row.Outcome = TOutcome::ResetRefused;
                 row.Note = QStringLiteral("the reset was refused by the device");
                 context.Out().Error(key.Name() +
                                     QStringLiteral(": the device refused the reset; the sum stays"));

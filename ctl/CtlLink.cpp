@@ -137,51 +137,55 @@ std::optional<std::string> TCtlLink::Await()
             m_State = TState::Interrupted;
             break;
         }
-        TLinkMessage& message = *taken;
-        switch (message.Msg) {
-        case WM_REQUESTDONE:
-            return message.Request->Answer;
-        case WM_BAUDRATE:
-            m_Rate = static_cast<uint32_t>(message.Mp1);
-            break;
-        case WM_FIRMPROGRESS:
-            if (message.Mp1 == FirmTransfer || message.Mp1 == FirmRestart) {
-                m_Transferring = message.Mp1 == FirmTransfer;
-                m_BlocksTaken = 0;
-            } else if (m_Transferring) {
-                ++m_BlocksTaken;
-            }
-            if (m_Progress)
-                m_Progress(static_cast<int>(message.Mp1), static_cast<int>(message.Mp2));
-            break;
-        case WM_FIRMRESULT:
-            m_Transferring = false;
-            m_UploadOutcome = TUploadOutcome{static_cast<TUploadResult>(message.Mp1), message.Mp2};
-            break;
-        case WM_FIRMFILE:
-            // Without an image the loader keeps waiting: the worker stays blocked until the link ends.
-            if (m_FirmwareFile.empty()) {
-                m_State = TState::LoaderWaiting;
-                break;
-            }
-            m_Link->Continue();
-            break;
-        case WM_LINKERROR:
-            if (message.Mp1 == 1) {
-                m_State = TState::NotFound;
-                break;
-            }
-            // Nobody is there to choose Retry: the request is dropped, and the caller stops.
-            m_HungUp = message.Mp2 == LinkErrorHangUp;
-            m_Link->SetIgnoreChosen(true);
-            m_Link->Continue();
-            m_State = TState::Silent;
-            break;
-        default:
-            break;
-        }
+        if (const auto* done = std::get_if<TRequestDoneMsg>(&*taken))
+            return done->Request->Answer;
+        std::visit(TOverloaded{
+                       [](const TRequestDoneMsg&) {},
+                       [this](const TBaudRateMsg& rate) { m_Rate = rate.Rate; },
+                       [this](const TFirmProgressMsg& progress) { Progressed(progress); },
+                       [this](const TFirmResultMsg& result) {
+                           m_Transferring = false;
+                           m_UploadOutcome = result.Outcome;
+                       },
+                       [this](const TFirmFileMsg&) {
+                           // Without an image the loader keeps waiting: the worker stays blocked until
+                           // the link ends.
+                           if (m_FirmwareFile.empty())
+                               m_State = TState::LoaderWaiting;
+                           else
+                               m_Link->Continue();
+                       },
+                       [this](const TLinkErrorMsg& error) { LinkError(error.Error); },
+                       [](const TLampMsg&) {},
+                   },
+                   *taken);
     }
     return std::nullopt;
+}
+
+void TCtlLink::Progressed(const TFirmProgressMsg& progress)
+{
+    if (progress.Phase == FirmTransfer || progress.Phase == FirmRestart) {
+        m_Transferring = progress.Phase == FirmTransfer;
+        m_BlocksTaken = 0;
+    } else if (m_Transferring) {
+        ++m_BlocksTaken;
+    }
+    if (m_Progress)
+        m_Progress(progress.Phase, progress.Percent);
+}
+
+void TCtlLink::LinkError(TLinkError error)
+{
+    if (error == TLinkError::NotFound) {
+        m_State = TState::NotFound;
+        return;
+    }
+    // Nobody is there to choose Retry: the request is dropped, and the caller stops.
+    m_HungUp = error == TLinkError::HangUp;
+    m_Link->SetIgnoreChosen(true);
+    m_Link->Continue();
+    m_State = TState::Silent;
 }
 
 } // namespace vexa

@@ -69,8 +69,9 @@ public:
     const std::string& FirmwareFile() const { return m_FirmwareFile; }
     // How the last upload ended; nothing before the first.
     const std::optional<TUploadOutcome>& UploadOutcome() const { return m_UploadOutcome; }
-    // Called with the link's progress messages: phase (2 transfer, 3 restart) or 0 with a percentage.
-    void OnProgress(std::function<void(int phase, int percent)> progress)
+    // Called with the link's progress messages: the transfer's or the restart's start, or the bar alone
+    // with a percentage.
+    void OnProgress(std::function<void(TFirmPhase phase, int percent)> progress)
     {
         m_Progress = std::move(progress);
     }
@@ -81,6 +82,8 @@ private:
     // Nothing when a signal came while the search or a transfer was under way.
     std::optional<TLinkMessage> Take();
     std::optional<std::string> Await();
+    void Progressed(const TFirmProgressMsg& progress);
+    void LinkError(TLinkError error);
     // Whether a signal may end the wait now: during the search and a firmware transfer, which can last
     // long; not during a request, whose step must be finished to say what was done.
     bool Interruptible() const;
@@ -90,7 +93,7 @@ private:
     std::deque<TLinkMessage> m_Messages;
     std::atomic<bool> m_Trace = false;
     std::string m_FirmwareFile;
-    std::function<void(int, int)> m_Progress;
+    std::function<void(TFirmPhase, int)> m_Progress;
     std::optional<TUploadOutcome> m_UploadOutcome;
     bool m_HungUp = false;
     bool m_Searching = false;

@@ -24,12 +24,13 @@ QString ShownValue(const TKeyRow& row, bool clearCodeWord)
 {
     const TKey& key = row.Key;
     // A refused read has nothing to show; a write the dry run foresees refused, only what was wanted.
-    if (row.Outcome == u"refused" && !row.Wanted)
+    if (row.Outcome == TOutcome::Refused && !row.Wanted)
         return {};
-    if (row.Outcome == u"would be refused")
+    if (row.Outcome == TOutcome::WouldBeRefused)
         return Readable(key, *row.Wanted, clearCodeWord);
     // What the device held before is not known when it refused to read it.
-    if (!row.Before && row.Wanted && (row.Outcome == u"changed" || row.Outcome == u"would change"))
+    if (!row.Before && row.Wanted &&
+        (row.Outcome == TOutcome::Changed || row.Outcome == TOutcome::WouldChange))
         return QStringLiteral("unknown -> ") + Readable(key, *row.Wanted, clearCodeWord);
     if (row.Before && row.Wanted && *row.Before != *row.Wanted)
         return Readable(key, *row.Before, clearCodeWord) + QStringLiteral(" -> ") +
@@ -50,18 +51,51 @@ std::optional<double> SumNumber(const QString& text)
 
 } // namespace
 
+QString OutcomeText(TOutcome outcome)
+{
+    switch (outcome) {
+    case TOutcome::Ok:
+        return QStringLiteral("ok");
+    case TOutcome::Refused:
+        return QStringLiteral("refused");
+    case TOutcome::Changed:
+        return QStringLiteral("changed");
+    case TOutcome::Unchanged:
+        return QStringLiteral("unchanged");
+    case TOutcome::WouldChange:
+        return QStringLiteral("would change");
+    case TOutcome::WouldBeRefused:
+        return QStringLiteral("would be refused");
+    case TOutcome::Reset:
+        return QStringLiteral("reset");
+    case TOutcome::ResetRefused:
+        return QStringLiteral("reset refused");
+    case TOutcome::Removed:
+        return QStringLiteral("removed");
+    case TOutcome::Added:
+        return QStringLiteral("added");
+    }
+    return {};
+}
+
+bool Refusal(TOutcome outcome)
+{
+    return outcome == TOutcome::Refused || outcome == TOutcome::WouldBeRefused ||
+           outcome == TOutcome::ResetRefused;
+}
+
 void PrintRows(TCtlOutput& out, const QList<TKeyRow>& rows, bool clearCodeWord)
 {
     for (const TKeyRow& row : rows) {
         if (out.TabSeparated()) {
             // The value as the device holds it (foreseen by a dry run: as wanted), not quoted; what it
             // held before a change, where that is known.
-            const bool wanted =
-                row.Wanted && (row.Outcome == u"would change" || row.Outcome == u"would be refused");
+            const bool wanted = row.Wanted && (row.Outcome == TOutcome::WouldChange ||
+                                               row.Outcome == TOutcome::WouldBeRefused);
             const bool changed = row.Before && row.Wanted && *row.Before != *row.Wanted;
             out.Row({row.Key.Name(), Shown(row.Key, wanted ? *row.Wanted : row.Device, clearCodeWord),
-                     row.Outcome, changed ? Shown(row.Key, *row.Before, clearCodeWord) : QString(),
-                     row.Note});
+                     OutcomeText(row.Outcome),
+                     changed ? Shown(row.Key, *row.Before, clearCodeWord) : QString(), row.Note});
             continue;
         }
         QString value = ShownValue(row, clearCodeWord);
@@ -69,7 +103,7 @@ void PrintRows(TCtlOutput& out, const QList<TKeyRow>& rows, bool clearCodeWord)
             value += QStringLiteral("  (%1)").arg(row.Note);
         out.Line(QStringLiteral("%1 %2 %3")
                      .arg(row.Key.Name(), KeyColumn)
-                     .arg(row.Outcome, OutcomeColumn)
+                     .arg(OutcomeText(row.Outcome), OutcomeColumn)
                      .arg(value)
                      .trimmed());
     }
@@ -81,13 +115,13 @@ QJsonArray RowsJson(const QList<TKeyRow>& rows, bool clearCodeWord)
     for (const TKeyRow& row : rows) {
         QJsonObject object{{"key", row.Key.Name()},
                            {"code", row.Key.Code()},
-                           {"outcome", row.Outcome},
+                           {"outcome", OutcomeText(row.Outcome)},
                            {"device", Shown(row.Key, row.Device, clearCodeWord)}};
         if (row.Wanted)
             object.insert("wanted", Shown(row.Key, *row.Wanted, clearCodeWord));
         if (row.Before)
             object.insert("before", Shown(row.Key, *row.Before, clearCodeWord));
-        else if (row.Outcome == u"changed" || row.Outcome == u"would change")
+        else if (row.Outcome == TOutcome::Changed || row.Outcome == TOutcome::WouldChange)
             object.insert("before", QJsonValue::Null); // the device refused to read it
         if (!row.Note.isEmpty())
             object.insert("note", row.Note);
@@ -102,14 +136,13 @@ QJsonArray RowsJson(const QList<TKeyRow>& rows, bool clearCodeWord)
 QString Summary(const QList<TKeyRow>& rows)
 {
     QStringList parts;
-    for (const QString& outcome :
-         {QStringLiteral("changed"), QStringLiteral("would change"), QStringLiteral("unchanged"),
-          QStringLiteral("refused"), QStringLiteral("would be refused"), QStringLiteral("removed"),
-          QStringLiteral("added")}) {
+    for (const TOutcome outcome :
+         {TOutcome::Changed, TOutcome::WouldChange, TOutcome::Unchanged, TOutcome::Refused,
+          TOutcome::WouldBeRefused, TOutcome::Removed, TOutcome::Added}) {
         const auto count = std::count_if(rows.begin(), rows.end(),
                                          [&](const TKeyRow& row) { return row.Outcome == outcome; });
         if (count > 0)
-            parts.append(QStringLiteral("%1 %2").arg(count).arg(outcome));
+            parts.append(QStringLiteral("%1 %2").arg(count).arg(OutcomeText(outcome)));
     }
     return parts.join(QStringLiteral(", "));
 }

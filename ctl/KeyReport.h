@@ -13,19 +13,39 @@ namespace vexa {
 
 class TCtlOutput;
 
+// What became of a key: read or written (Ok, Refused), restored (Changed, Unchanged) or foreseen by a
+// dry run (WouldChange, WouldBeRefused), a charge sum read and reset (Reset, ResetRefused); in a diff
+// Changed, Removed or Added.
+enum class TOutcome
+{
+    Ok,
+    Refused,
+    Changed,
+    Unchanged,
+    WouldChange,
+    WouldBeRefused,
+    Reset,
+    ResetRefused,
+    Removed,
+    Added,
+};
+
+// The outcome as printed: "ok", "would be refused", "reset refused" ...
+QString OutcomeText(TOutcome outcome);
+// The device refused the key, or would.
+bool Refusal(TOutcome outcome);
+
 struct TKeyRow
 {
-    TKeyRow(TKey key, QString outcome, QString device, std::optional<QString> wanted = {},
+    TKeyRow(TKey key, TOutcome outcome, QString device, std::optional<QString> wanted = {},
             std::optional<QString> before = {}, QString note = {})
-        : Key(std::move(key)), Outcome(std::move(outcome)), Device(std::move(device)),
-          Wanted(std::move(wanted)), Before(std::move(before)), Note(std::move(note))
+        : Key(std::move(key)), Outcome(outcome), Device(std::move(device)), Wanted(std::move(wanted)),
+          Before(std::move(before)), Note(std::move(note))
     {
     }
 
     TKey Key;
-    // "ok", "refused", "changed", "unchanged", "would change", "would be refused", "reset"; in a diff
-    // "changed", "removed" or "added"
-    QString Outcome;
+    TOutcome Outcome;
     QString Device;                // what the device holds (after a write: what it read back)
     std::optional<QString> Wanted; // the value asked for, by set or restore
     std::optional<QString> Before; // what the device held before a restore changed it

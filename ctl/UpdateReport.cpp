@@ -66,8 +66,7 @@ int ReportUpload(TCtlContext& context, const TCtlLink& link, const std::optional
     case UploadDone:
         return ExitDone;
     case UploadFileFault:
-        context.Out().Error(image + QStringLiteral(": ") +
-                            ImageFaultText(static_cast<TImageFault>(outcome.Detail)) +
+        context.Out().Error(image + QStringLiteral(": ") + ImageFaultText(*outcome.Fault) +
                             QStringLiteral("; nothing was sent to the loader; ") +
                             (firmwareNow ? QStringLiteral("the device is unchanged") : LoaderWaits(finish)));
         return ExitBadFile;
@@ -79,7 +78,7 @@ int ReportUpload(TCtlContext& context, const TCtlLink& link, const std::optional
     case UploadBroken:
         context.Out().Error(
             device +
-            QStringLiteral(": the transfer stopped after %1%2 blocks; ").arg(outcome.Detail).arg(ofBlocks) +
+            QStringLiteral(": the transfer stopped after %1%2 blocks; ").arg(outcome.Blocks).arg(ofBlocks) +
             (firmwareNow ? QStringLiteral("the device answers with firmware %1; run the update again: ")
                                    .arg(*firmwareNow) +
                                finish

@@ -142,14 +142,11 @@ void TFirmwarePage::WMRequestDone(const TRequest& request)
         return;
     }
     // Behind the worker's own progress messages still waiting: the page ends idle.
-    TLinkMessage idle;
-    idle.Msg = WM_FIRMPROGRESS;
-    idle.Mp1 = FirmIdle;
-    m_PostToWindow(std::move(idle));
+    m_PostToWindow(TFirmProgressMsg{FirmIdle, 0});
     SetButtonsEnabled(true);
 }
 
-void TFirmwarePage::WMFirmProgress(intptr_t phase, intptr_t position)
+void TFirmwarePage::WMFirmProgress(TFirmPhase phase, int position)
 {
     if (phase == FirmIdle || phase == FirmTransfer || phase == FirmRestart) {
         m_Phase = phase;
@@ -158,7 +155,7 @@ void TFirmwarePage::WMFirmProgress(intptr_t phase, intptr_t position)
             m_Controls.Notebook.setCurrentWidget(&m_Controls.Page);
     }
     if (m_Controls.Bar.value() != position)
-        m_Controls.Bar.setValue(static_cast<int>(position));
+        m_Controls.Bar.setValue(position);
 }
 
 void TFirmwarePage::Retranslate()
@@ -176,19 +173,19 @@ void TFirmwarePage::Retranslate()
     }
 }
 
-void TFirmwarePage::WMFirmResult(intptr_t result, intptr_t detail)
+void TFirmwarePage::WMFirmResult(const TUploadOutcome& outcome)
 {
     QString text;
-    switch (result) {
+    switch (outcome.Result) {
     case UploadFileFault:
         // The file passed its check when it was chosen, and changed before the worker read it.
-        text = FaultText(static_cast<TImageFault>(detail), m_LastFile);
+        text = FaultText(*outcome.Fault, m_LastFile);
         break;
     case UploadDeclined:
         text = tr(UploadDeclinedText);
         break;
     case UploadBroken:
-        text = tr(UploadBrokenText).arg(detail);
+        text = tr(UploadBrokenText).arg(outcome.Blocks);
         break;
     case UploadEotUnanswered:
         text = tr(EotUnansweredText);

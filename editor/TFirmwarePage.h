@@ -2,6 +2,7 @@
 // The page "Firmware": the update and the factory reset with their questions, the re-read of every
 // setting that follows them, the worker's progress, and its wish for an image file at start-up.
 #include "editor/TAnswerOwner.h"
+#include "link/LinkMessages.h"
 
 #include <QCoreApplication>
 #include <QString>
@@ -20,8 +21,6 @@ namespace vexa {
 
 class TControlBinding;
 class TForwardingRows;
-struct TLinkMessage;
-struct TRequest;
 struct TWindowState;
 
 // What the page's parts of the form are.
@@ -49,12 +48,12 @@ public:
     }
 
     void Button_FirmOnClick(QObject* sender);
-    void WMFirmProgress(intptr_t phase, intptr_t position);
+    void WMFirmProgress(TFirmPhase phase, int position);
     // A new language: the phase in words again.
     void Retranslate();
     void WMFirmFile();
     // How an upload ended: anything but done is shown in an error box with its reason.
-    void WMFirmResult(intptr_t result, intptr_t detail);
+    void WMFirmResult(const TUploadOutcome& outcome);
 
     // The control is one of the page's two buttons, whose answers WMRequestDone takes.
     bool Owns(const QObject* control) const override;
@@ -77,7 +76,7 @@ private:
     TFirmwareControls m_Controls;
     std::function<void(TLinkMessage)> m_PostToWindow;
     QString m_LastFile;   // the file dialog opens at the file chosen last
-    intptr_t m_Phase = 0; // the upload phase in words on the page; none before the first
+    TFirmPhase m_Phase = FirmBarOnly; // the upload phase in words on the page; none before the first
 };
 
 } // namespace vexa

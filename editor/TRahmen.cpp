@@ -313,32 +313,21 @@ bool TRahmen::event(QEvent* event)
 
 void TRahmen::HandleLinkMessage(TLinkMessage& message)
 {
-    switch (message.Msg) {
-    case WM_REQUESTDONE:
-        if (message.Request)
-            WMRequestDone(*message.Request);
-        break; // the record goes with the event
-    case WM_BAUDRATE:
-        WMBaudRate(static_cast<uint32_t>(message.Mp1));
-        break;
-    case WM_LINKERROR:
-        WMLinkError(message.Mp1, message.Sender);
-        break;
-    case WM_LAMP:
-        WMLamp(message.Mp1);
-        break;
-    case WM_FIRMPROGRESS:
-        m_Firmware->WMFirmProgress(message.Mp1, message.Mp2);
-        break;
-    case WM_FIRMFILE:
-        m_Firmware->WMFirmFile();
-        break;
-    case WM_FIRMRESULT:
-        m_Firmware->WMFirmResult(message.Mp1, message.Mp2);
-        break;
-    default:
-        break;
-    }
+    std::visit(TOverloaded{
+                   [this](const TRequestDoneMsg& done) {
+                       if (done.Request)
+                           WMRequestDone(*done.Request);
+                   }, // the record goes with the event
+                   [this](const TBaudRateMsg& rate) { WMBaudRate(rate.Rate); },
+                   [this](const TLinkErrorMsg& error) { WMLinkError(error.Error, error.Sender); },
+                   [this](const TLampMsg& lamp) { WMLamp(lamp.State); },
+                   [this](const TFirmProgressMsg& progress) {
+                       m_Firmware->WMFirmProgress(progress.Phase, progress.Percent);
+                   },
+                   [this](const TFirmFileMsg&) { m_Firmware->WMFirmFile(); },
+                   [this](const TFirmResultMsg& result) { m_Firmware->WMFirmResult(result.Outcome); },
+               },
+               message);
 }
 
 void TRahmen::WMRequestDone(const TRequest& request)
@@ -400,9 +389,9 @@ void TRahmen::ChangePort(const QString& port)
         m_NextPort.reset();
 }
 
-void TRahmen::WMLinkError(intptr_t kind, const QObject* control)
+void TRahmen::WMLinkError(TLinkError error, const QObject* control)
 {
-    if (kind != 0) {
+    if (error == TLinkError::NotFound) {
         m_Note->ClearLasting();
         const std::optional<QString> port =
             OfferOtherPort(*m_State.Dialogs, tr(NotFoundText), m_State.Values->PortName);
@@ -439,7 +428,7 @@ void TRahmen::WMLinkError(intptr_t kind, const QObject* control)
     }
 }
 
-void TRahmen::WMLamp(intptr_t state)
+void TRahmen::WMLamp(TLampState state)
 {
     switch (state) {
     case LampOff:

@@ -3,6 +3,7 @@
 // form, the link and the dispatch of the link's messages; the pages' logic lives in small parts.
 #include "editor/TFormHandlers.h"
 #include "editor/TWindowState.h"
+#include "link/LinkMessages.h"
 
 #include <QDialog>
 #include <array>
@@ -27,12 +28,9 @@ class TFocusKeeper;
 class TForwardingRows;
 class TFormHandlers;
 class TLcdReread;
-class TMessageSink;
 class TSetupPage;
 class TStatusNote;
 class TVexaComm;
-struct TLinkMessage;
-struct TRequest;
 
 // Opens the link on the start-up values' device, posting to the sink; ends the program when it cannot.
 using TLinkFactory = std::function<std::unique_ptr<TVexaComm>(TMessageSink& sink)>;
@@ -91,8 +89,8 @@ private:
     void CommitEdits();
     void HandleLinkMessage(TLinkMessage& message);
     void WMRequestDone(const TRequest& request);
-    void WMLinkError(intptr_t kind, const QObject* control);
-    void WMLamp(intptr_t state);
+    void WMLinkError(TLinkError error, const QObject* control);
+    void WMLamp(TLampState state);
     void WMBaudRate(uint32_t rate);
     // The start-up reads so far, in the status line, until the window is idle.
     void ShowFilling();

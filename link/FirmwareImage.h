@@ -7,8 +7,8 @@
 
 namespace vexa {
 
-// Why an image file cannot be sent. Also the second parameter of WM_FIRMRESULT for UploadFileFault.
-enum TImageFault : intptr_t
+// Why an image file cannot be sent.
+enum TImageFault
 {
     ImageMissing = 1, // no such file
     ImageNotAFile,    // a directory, a FIFO, a device ...

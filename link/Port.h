@@ -4,7 +4,6 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
 
@@ -53,10 +52,5 @@ public:
     // Ends every present and future wait of the port; called from another thread.
     virtual void Interrupt() = 0;
 };
-
-// The port a device name stands for: rfc2217://HOST:PORT a port offered over the network, any other
-// name a local terminal.
-std::unique_ptr<TPort> MakePort(const std::string& name, std::chrono::milliseconds readTimeout,
-                                std::chrono::milliseconds writeTimeout);
 
 } // namespace vexa

@@ -7,9 +7,13 @@
 
 #include "link/Cp850.h"
 #include "link/DeviceSettings.h"
+#include "link/FirmwareImage.h"
+#include "link/FirmwareTransfer.h"
 #include "link/LineFormat.h"
+#include "link/MakePort.h"
 #include "link/ParamTable.h"
 #include "link/RequestText.h"
+#include "link/XmodemFrame.h"
 
 namespace vexa {
 
@@ -159,15 +163,6 @@ bool TVexaComm::QueueRequest(QObject* sender, const std::optional<TRequestText>&
     return true;
 }
 
-void TVexaComm::Post(uint32_t msg, intptr_t mp1, intptr_t mp2)
-{
-    TLinkMessage message;
-    message.Msg = msg;
-    message.Mp1 = mp1;
-    message.Mp2 = mp2;
-    m_Sink.Post(std::move(message));
-}
-
 void TVexaComm::Sleep(std::chrono::milliseconds duration)
 {
     m_Halt.WaitFor(duration);
@@ -179,33 +174,33 @@ void TVexaComm::Execute()
         m_Trace.Open();
         m_Trace.WriteHeader();
     }
-    Post(WM_LAMP, LampOn);
+    Post(TLampMsg{LampOn});
     const bool answered = TryFirstRate();
     if (!answered && !m_FirstRateOnly && CheckWaitingLoader())
         Upload({});
     if (!answered && (m_FirstRateOnly || !SearchRate())) {
-        Post(WM_LAMP, LampOff);
+        Post(TLampMsg{LampOff});
         m_Trace.WriteLine({});
         m_Trace.Close();
-        Post(WM_LINKERROR, 1);
+        Post(TLinkErrorMsg{TLinkError::NotFound});
         // The window ends the program; this worker is never needed again.
         m_Halt.Wait();
     }
-    Post(WM_LAMP, LampOff);
+    Post(TLampMsg{LampOff});
     m_Trace.WriteLine({});
     m_Trace.Close();
 
     for (;;) {
         m_Queue.RequestEvent.Wait();
         TRequest& request = *m_Queue.Head();
-        Post(WM_LAMP, LampOn);
+        Post(TLampMsg{LampOn});
         if (request.Refused)
             RefuseRequest(request);
         else
             PerformRequest(request);
         m_Trace.WriteLine({});
         m_Trace.Close();
-        Post(WM_LAMP, LampOff);
+        Post(TLampMsg{LampOff});
     }
 }
 
@@ -214,11 +209,11 @@ bool TVexaComm::TryFirstRate()
 {
     if (m_FirstRate == 0)
         return false;
-    SetLineMode(false, false, true);
+    SetLineMode({.Flush = true});
     SetRate(m_FirstRate);
-    Post(WM_BAUDRATE, m_FirstRate);
+    Post(TBaudRateMsg{m_FirstRate});
     Sleep(m_Timing.RateSettle);
-    SetLineMode(true, false, true);
+    SetLineMode({.Wait = true, .Flush = true});
     SendLine(PlainAt);
     const auto deadline = std::chrono::steady_clock::now() + m_Timing.SearchWait(m_FirstRate);
     std::string seen;
@@ -229,17 +224,17 @@ bool TVexaComm::TryFirstRate()
             return false;
         seen.append(buffer, count);
     }
-    SetLineMode(true, true, false);
+    SetLineMode({.Wait = true, .Cts = true});
     return true;
 }
 
 bool TVexaComm::SearchRate()
 {
-    SetLineMode(false, false, true);
+    SetLineMode({.Flush = true});
     for (uint32_t i = m_Rates.MaxRateIndex; i >= m_Rates.MinRateIndex; --i) {
         const uint32_t rate = RateTable[i];
         SetRate(rate);
-        Post(WM_BAUDRATE, rate);
+        Post(TBaudRateMsg{rate});
         Sleep(m_Timing.RateSettle);
         SendLine({});
         Sleep(m_Timing.SearchWait(rate));
@@ -249,7 +244,7 @@ bool TVexaComm::SearchRate()
         const std::size_t count = m_Port->Read(buffer, sizeof buffer);
         const std::string_view text(buffer, std::find(buffer, buffer + count, '\0') - buffer);
         if (text.find(SearchReply) != std::string_view::npos) {
-            SetLineMode(true, true, false);
+            SetLineMode({.Wait = true, .Cts = true});
             return true;
         }
     }
@@ -276,7 +271,7 @@ void TVexaComm::PerformRequest(TRequest& request)
     m_Trace.WriteLine(request.SenderName);
     // Every line of a code word request may carry the code word, whatever shape the device gives it.
     m_Trace.MaskLines(request.ParamTag == CodeWordTag);
-    SetLineMode(true, true, true);
+    SetLineMode({.Wait = true, .Cts = true, .Flush = true});
     // The loader is asked only once its image is in memory: a file that cannot be sent leaves the
     // device in command mode.
     if (request.ParamTag != TagUpload)
@@ -351,23 +346,20 @@ void TVexaComm::ReadLine()
 
 TVexaComm::TSilence TVexaComm::SilenceDialogue()
 {
-    Post(WM_LAMP, LampOff);
+    Post(TLampMsg{LampOff});
     m_Trace.WriteLine("! Timeout");
     m_Trace.Close();
     m_AnswerEvent.Reset();
-    TLinkMessage message;
-    message.Msg = WM_LINKERROR;
-    message.Mp2 = m_Port->ReadFailed() ? LinkErrorHangUp : 0;
-    message.Sender = m_Queue.Head()->Sender;
-    m_Sink.Post(std::move(message));
+    Post(TLinkErrorMsg{m_Port->ReadFailed() ? TLinkError::HangUp : TLinkError::Silence,
+                       m_Queue.Head()->Sender});
     m_AnswerEvent.Wait();
-    Post(WM_LAMP, LampOn);
+    Post(TLampMsg{LampOn});
     m_Trace.Open();
     const bool ignore = m_IgnoreChosen;
     // A pulled and re-plugged USB adapter is a new device node: Retry opens it again.
     if (!ignore && m_Port->ReadFailed())
         m_Port->Reopen();
-    SetLineMode(true, true, true);
+    SetLineMode({.Wait = true, .Cts = true, .Flush = true});
     if (ignore) {
         m_Trace.WriteLine("! Ignore");
         return TSilence::Ignore;
@@ -384,18 +376,15 @@ void TVexaComm::CompleteRequest()
     std::unique_ptr<TRequest> request = m_Queue.CompleteRequest();
     if (m_IgnoreChosen)
         return;
-    TLinkMessage message;
-    message.Msg = WM_REQUESTDONE;
-    message.Request = std::move(request);
-    m_Sink.Post(std::move(message));
+    Post(TRequestDoneMsg{std::move(request)});
 }
 
-void TVexaComm::SetLineMode(bool wait, bool cts, bool flush)
+void TVexaComm::SetLineMode(TLineMode mode)
 {
-    m_Port->SetHandshake(cts);
-    if (flush || !wait)
+    m_Port->SetHandshake(mode.Cts);
+    if (mode.Flush || !mode.Wait)
         m_Port->SetWaitMode(false);
-    if (flush) {
+    if (mode.Flush) {
         // A line that never stops sending would hold the worker here for good: the flush has a budget.
         const auto end = std::chrono::steady_clock::now() + m_Timing.FlushBudget;
         char buffer[ReadChunk];
@@ -405,7 +394,7 @@ void TVexaComm::SetLineMode(bool wait, bool cts, bool flush)
                 break;
         }
     }
-    if (wait)
+    if (mode.Wait)
         m_Port->SetWaitMode(true);
 }
 
@@ -421,8 +410,76 @@ void TVexaComm::SelectRate(uint32_t rate)
     const uint32_t selected = RateTable[SelectRateIndex(rate, m_Rates)];
     SetRate(selected);
     Sleep(m_Timing.RateSettle);
-    SetLineMode(true, true, true);
-    Post(WM_BAUDRATE, selected);
+    SetLineMode({.Wait = true, .Cts = true, .Flush = true});
+    Post(TBaudRateMsg{selected});
+}
+
+void TVexaComm::SetFirmwareFile(const std::string& path)
+{
+    std::lock_guard lock(m_FirmwareMutex);
+    m_FirmwareFile = path;
+}
+
+std::string TVexaComm::FirmwareFile()
+{
+    std::lock_guard lock(m_FirmwareMutex);
+    return m_FirmwareFile;
+}
+
+bool TVexaComm::CheckWaitingLoader()
+{
+    SelectRate(WaitingLoaderRate);
+    Sleep(m_Timing.LoaderAnswerDelay);
+    SetLineMode({.Cts = true});
+    char first = 0;
+    const std::size_t count = m_Port->Read(&first, 1);
+    SetLineMode({.Wait = true, .Cts = true, .Flush = true});
+    if (count == 0 || first != Nak)
+        return false;
+    Post(TLampMsg{LampOff});
+    m_AnswerEvent.Reset();
+    Post(TFirmFileMsg{});
+    m_AnswerEvent.Wait();
+    Post(TLampMsg{LampOn});
+    return true;
+}
+
+void TVexaComm::Upload(const std::string& loaderCommand)
+{
+    TUploadOutcome end{UploadFileFault};
+    {
+        std::variant<std::string, TImageFault> image = LoadImage(FirmwareFile());
+        if (const std::string* bytes = std::get_if<std::string>(&image)) {
+            Post(TLampMsg{LampRed});
+            m_Uploading = true;
+            // A waiting loader has sent NAK all the while the image was chosen: the next one counts.
+            if (loaderCommand.empty())
+                SetLineMode({.Wait = true, .Cts = true, .Flush = true});
+            TFirmwareTransfer transfer(
+                *m_Port, m_Trace, m_Timing, [this](auto duration) { Sleep(duration); }, m_Sink);
+            end = transfer.Send(*bytes, loaderCommand);
+        } else {
+            end.Fault = std::get<TImageFault>(image);
+        }
+    } // the image is released here, before the restart wait, on every path
+    // Once the loader was asked for the image, the device restarts whatever came of it.
+    if (end.Result != UploadFileFault && end.Result != UploadDeclined)
+        RestartWait(m_Timing.RestartSeconds);
+    m_Uploading = false;
+    Post(TLampMsg{LampGreen});
+    Post(TFirmResultMsg{end});
+}
+
+void TVexaComm::RestartWait(int seconds)
+{
+    Post(TLampMsg{LampOff});
+    Post(TFirmProgressMsg{FirmRestart, 0});
+    const int steps = 4 * seconds;
+    for (int i = 1; i <= steps; ++i) {
+        Sleep(m_Timing.RestartStep);
+        Post(TFirmProgressMsg{FirmBarOnly, i * 100 / steps});
+    }
+    Post(TLampMsg{LampOn});
 }
 
 } // namespace vexa

@@ -83,8 +83,17 @@ private:
     bool StartWorker();
     static void* WorkerMain(void* self);
 
+    // How the worker reads the port. Wait: a read blocks until bytes come or its time-out; otherwise
+    // it takes what is buffered. Cts: the hand-shake. Flush: the input waiting is dropped first.
+    struct TLineMode
+    {
+        bool Wait = false;
+        bool Cts = false;
+        bool Flush = false;
+    };
+
     bool QueueRequest(QObject* sender, const std::optional<TRequestText>& text, int32_t tag);
-    void Post(uint32_t msg, intptr_t mp1 = 0, intptr_t mp2 = 0);
+    void Post(TLinkMessage message) { m_Sink.Post(std::move(message)); }
     void Sleep(std::chrono::milliseconds duration);
 
     // Worker thread only.
@@ -98,19 +107,13 @@ private:
     void ReadLine();
     TSilence SilenceDialogue();
     void CompleteRequest();
-    void SetLineMode(bool wait, bool cts, bool flush);
+    void SetLineMode(TLineMode mode);
     void SetRate(uint32_t rate);
     void SelectRate(uint32_t rate);
-
-    // The firmware transfer and the restart wait, in FirmwareUpload.cpp.
     void RestartWait(int seconds);
     bool CheckWaitingLoader();
     // loaderCommand: sent once the image is loaded; empty when a waiting loader is resumed.
     void Upload(const std::string& loaderCommand);
-    TUploadOutcome Transfer(const std::string& image, const std::string& loaderCommand);
-    // The last byte of the next read that ends in one of wanted, each read's last byte traced with the
-    // suffix; nothing after the read time-out.
-    std::optional<char> ReadLoaderByte(std::string_view wanted, const std::string& traceSuffix);
     std::string FirmwareFile();
 
     const TLinkTiming m_Timing;

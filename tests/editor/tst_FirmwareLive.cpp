@@ -128,11 +128,7 @@ private slots:
         // A done upload asks nothing more. Had the file failed when the worker read it, after the page's
         // own check, the page would name the reason.
         QCOMPARE(live.Dialogs.Asked().size(), 2); // the update's question and the closing one
-        TLinkMessage fileGone;
-        fileGone.Msg = WM_FIRMRESULT;
-        fileGone.Mp1 = UploadFileFault;
-        fileGone.Mp2 = ImageMissing;
-        TWindowMessageSink(live.Window.get()).Post(std::move(fileGone));
+        TWindowMessageSink(live.Window.get()).Post(TFirmResultMsg{{UploadFileFault, 0, ImageMissing}});
         QVERIFY(QTest::qWaitFor([&] { return live.Dialogs.Asked().size() == 3; }, 5000));
         QCOMPARE(live.Dialogs.Asked().last().Kind, TBoxKind::Error);
         QCOMPARE(live.Dialogs.Asked().last().Text,

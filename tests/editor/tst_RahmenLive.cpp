@@ -557,8 +557,7 @@ private slots:
         QVERIFY(live.WaitFilled());
         auto* field = live.Get<QLineEdit>("Edit_Vorwahl");
         field->setEnabled(false);
-        TLinkMessage done;
-        done.Msg = WM_REQUESTDONE;
+        TRequestDoneMsg done;
         done.Request = std::make_unique<TRequest>();
         done.Request->Command = "AT&HP\"99919=0123456789012345678901234567\"";
         done.Request->Answer = "?";

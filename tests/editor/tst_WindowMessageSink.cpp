@@ -16,13 +16,16 @@ public:
         if (event->type() != TLinkMessageEvent::EventType())
             return QObject::event(event);
         auto* message = static_cast<TLinkMessageEvent*>(event);
-        Received.push_back({message->Message.Msg, message->Message.Mp1});
-        if (message->Message.Request)
-            Answers.push_back(message->Message.Request->Answer);
+        if (const auto* rate = std::get_if<TBaudRateMsg>(&message->Message))
+            Rates.push_back(rate->Rate);
+        else if (const auto* done = std::get_if<TRequestDoneMsg>(&message->Message))
+            Answers.push_back(done->Request->Answer);
+        Kinds.push_back(message->Message.index());
         OnWindowThread = OnWindowThread && QThread::currentThread() == thread();
         return true;
     }
-    std::vector<std::pair<uint32_t, intptr_t>> Received;
+    std::vector<std::size_t> Kinds;
+    std::vector<uint32_t> Rates;
     std::vector<std::string> Answers;
     bool OnWindowThread = true;
 };
@@ -38,21 +41,21 @@ private slots:
         TReceiver window;
         TWindowMessageSink sink(&window);
         std::thread worker([&sink] {
-            for (intptr_t rate : {230400, 115200, 57600})
-                sink.Post({WM_BAUDRATE, rate, 0, nullptr, nullptr});
+            for (uint32_t rate : {230400u, 115200u, 57600u})
+                sink.Post(TBaudRateMsg{rate});
             auto request = std::make_unique<TRequest>();
             request->Answer = "4711";
-            sink.Post({WM_REQUESTDONE, 0, 0, nullptr, std::move(request)});
-            sink.Post({WM_LAMP, 0, 0, nullptr, nullptr});
+            sink.Post(TRequestDoneMsg{std::move(request)});
+            sink.Post(TLampMsg{LampOff});
         });
         worker.join();
-        QTRY_COMPARE(window.Received.size(), size_t(5));
-        const std::vector<std::pair<uint32_t, intptr_t>> expected = {{WM_BAUDRATE, 230400},
-                                                                     {WM_BAUDRATE, 115200},
-                                                                     {WM_BAUDRATE, 57600},
-                                                                     {WM_REQUESTDONE, 0},
-                                                                     {WM_LAMP, 0}};
-        QCOMPARE(window.Received, expected);
+        QTRY_COMPARE(window.Kinds.size(), size_t(5));
+        const auto kind = [](const TLinkMessage& message) { return message.index(); };
+        const std::vector<std::size_t> kinds = {kind(TBaudRateMsg{}), kind(TBaudRateMsg{}),
+                                                kind(TBaudRateMsg{}), kind(TRequestDoneMsg{}),
+                                                kind(TLampMsg{})};
+        QCOMPARE(window.Kinds, kinds);
+        QCOMPARE(window.Rates, (std::vector<uint32_t>{230400, 115200, 57600}));
         QCOMPARE(window.Answers, std::vector<std::string>{"4711"});
         QVERIFY(window.OnWindowThread);
     }

@@ -22,7 +22,7 @@ private:
     // Waits for the next completed request, failing the test when it does not come.
     static std::string Answer(TRecordingSink& sink)
     {
-        std::optional<TLinkMessage> done = sink.WaitFor(WM_REQUESTDONE);
+        std::optional<TRequestDoneMsg> done = sink.WaitFor<TRequestDoneMsg>();
         return done && done->Request ? done->Request->Answer : std::string("<none>");
     }
 
@@ -59,7 +59,7 @@ private slots:
         link->ReadParam(nullptr, 1036, "");
         link->Resume();
 
-        QVERIFY(sink.WaitFor(WM_BAUDRATE, 19200));
+        QVERIFY(sink.WaitFor<TBaudRateMsg>(19200));
         QCOMPARE(Answer(sink), std::string("AT&F")); // the echo is the line before OK
         QVERIFY(QByteArray::fromStdString(Answer(sink)).contains("Quorvan"));
         QCOMPARE(Answer(sink), std::string("0815"));
@@ -69,11 +69,11 @@ private slots:
         QVERIFY(!permission.empty() && permission != "?");
         QCOMPARE(Answer(sink), std::string("?"));
 
-        QVERIFY(sink.WaitFor(WM_BAUDRATE, 57600));
+        QVERIFY(sink.WaitFor<TBaudRateMsg>(57600));
         QCOMPARE(Answer(sink), std::string("AT")); // the rate change completes on the "AT" at the new rate
         QCOMPARE(Answer(sink), std::string("030"));
 
-        QVERIFY(sink.WaitFor(WM_BAUDRATE, 9600)); // the device restarts at 9600 bit/s
+        QVERIFY(sink.WaitFor<TBaudRateMsg>(9600)); // the device restarts at 9600 bit/s
         QCOMPARE(Answer(sink), std::string("AT"));
         QCOMPARE(Answer(sink), std::string("")); // the reset erased the own numbers
         link.reset();
@@ -90,7 +90,7 @@ private slots:
         auto link = Connect(sim, sink);
         QVERIFY(link);
         link->Resume();
-        QVERIFY(sink.WaitFor(WM_BAUDRATE, 9600));
+        QVERIFY(sink.WaitFor<TBaudRateMsg>(9600));
 
         const std::string msn = "4711"; // an own number of the simulator's first start
         for (const TSettingEntry& e : Settings) {

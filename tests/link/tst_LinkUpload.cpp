@@ -350,18 +350,18 @@ private slots:
         rig.Link->Resume();
 
         if (accepted >= 0) {
-            QVERIFY(rig.Sink.WaitFor(WM_FIRMPROGRESS, 2, 30s));
+            QVERIFY(rig.Sink.WaitFor<TFirmProgressMsg>(2, 30s));
             QVERIFY(rig.Link->Uploading());
         }
-        QVERIFY(rig.Sink.WaitFor(WM_LAMP, 2, 30s));
+        QVERIFY(rig.Sink.WaitFor<TLampMsg>(2, 30s));
         QVERIFY(!rig.Link->Uploading());
         if (then == "asked") {
             // The waiting loader's NAKs end no line: the "AT" meets silence and the user is asked.
-            const auto silence = rig.Sink.WaitFor(WM_LINKERROR, 0, 10s);
+            const auto silence = rig.Sink.WaitFor<TLinkErrorMsg>(0, 10s);
             QVERIFY(silence);
             QCOMPARE(silence->Sender, &button);
         } else if (then == "ok") {
-            const auto done = rig.Sink.WaitFor(WM_REQUESTDONE, std::nullopt, 10s);
+            const auto done = rig.Sink.WaitFor<TRequestDoneMsg>(std::nullopt, 10s);
             QVERIFY(done && done->Request);
             QCOMPARE(done->Request->Sender, &button);
         }
@@ -429,22 +429,22 @@ private slots:
         QVERIFY(rig.Start(faults << "--state" << state));
         rig.Link->Resume();
         if (!found) {
-            QVERIFY(rig.Sink.WaitFor(WM_LINKERROR, 1, 30s)); // nothing but the loader on the line
+            QVERIFY(rig.Sink.WaitFor<TLinkErrorMsg>(1, 30s)); // nothing but the loader on the line
             QVERIFY(!QFile::exists(rig.Received()));
             const auto lamps = rig.Taken(WM_LAMP);
             QCOMPARE(lamps, (std::vector<intptr_t>{1, 0}));
             return;
         }
 
-        QVERIFY(rig.Sink.WaitFor(WM_FIRMFILE, std::nullopt, 10s));
+        QVERIFY(rig.Sink.WaitFor<TFirmFileMsg>(std::nullopt, 10s));
         const QByteArray content = TestImage(5000);
         rig.Link->SetFirmwareFile(rig.WriteImage(content).toStdString());
         rig.Link->Continue();
-        QVERIFY(rig.Sink.WaitFor(WM_LAMP, 2, 30s));
+        QVERIFY(rig.Sink.WaitFor<TLampMsg>(2, 30s));
         // The search follows and finds the restarted device at the rate it had before the break.
-        QVERIFY(rig.Sink.WaitFor(WM_LAMP, 0, 30s));
+        QVERIFY(rig.Sink.WaitFor<TLampMsg>(0, 30s));
         rig.Link->SendCommand(nullptr, TagVersion, "");
-        const auto version = rig.Sink.WaitFor(WM_REQUESTDONE, std::nullopt, 10s);
+        const auto version = rig.Sink.WaitFor<TRequestDoneMsg>(std::nullopt, 10s);
         QVERIFY(version && version->Request);
         QVERIFY(!version->Request->Answer.empty());
         rig.Link.reset();
@@ -491,8 +491,8 @@ private slots:
         link->SetFirmwareFile(file.fileName().toStdString());
         link->SendCommand(nullptr, TagUpload, "");
         link->Resume();
-        QVERIFY(sink.WaitFor(WM_LAMP, 2, 120s));
-        QVERIFY(sink.WaitFor(WM_REQUESTDONE, std::nullopt, 10s));
+        QVERIFY(sink.WaitFor<TLampMsg>(2, 120s));
+        QVERIFY(sink.WaitFor<TRequestDoneMsg>(std::nullopt, 10s));
         QCOMPARE(relay.Finish(), 0);
         link.reset();
         QCOMPARE(ReadFile(dir.filePath("received.bin")), Padded(content));

@@ -44,7 +44,7 @@ struct TRig
     std::unique_ptr<TVexaComm> Link; // destroyed first: stops the worker before the peer goes
 };
 
-std::string AnswerOf(const std::optional<TLinkMessage>& message)
+std::string AnswerOf(const std::optional<TRequestDoneMsg>& message)
 {
     return message && message->Request ? message->Request->Answer : std::string("<none>");
 }
@@ -76,18 +76,18 @@ private slots:
 
         // First the look for a waiting loader at its rate, then the search from the top.
         for (uint32_t rate : {38400u, 230400u, 115200u, 57600u, 38400u, 19200u}) {
-            const auto baud = rig.Sink.WaitFor(WM_BAUDRATE);
+            const auto baud = rig.Sink.WaitFor<TBaudRateMsg>();
             QVERIFY(baud);
-            QCOMPARE(baud->Mp1, static_cast<intptr_t>(rate));
+            QCOMPARE(baud->Rate, rate);
         }
-        const auto done1 = rig.Sink.WaitFor(WM_REQUESTDONE);
+        const auto done1 = rig.Sink.WaitFor<TRequestDoneMsg>();
         QVERIFY(done1 && done1->Request);
         QCOMPARE(done1->Request->ParamTag, 1000);
         QCOMPARE(done1->Request->Sender, &first);
         QCOMPARE(AnswerOf(done1), "2");
-        const auto done2 = rig.Sink.WaitFor(WM_REQUESTDONE);
+        const auto done2 = rig.Sink.WaitFor<TRequestDoneMsg>();
         QCOMPARE(AnswerOf(done2), "Quorvan 1.07");
-        QVERIFY(rig.Sink.WaitFor(WM_LAMP, 0));
+        QVERIFY(rig.Sink.WaitFor<TLampMsg>(0));
 
         // No further rate was tried once the device answered, and every request sat between lamp on/off.
         const auto taken = rig.Sink.Taken();
@@ -110,7 +110,7 @@ private slots:
         TRig rig([](const std::string&, uint32_t) { return std::string(); });
         QVERIFY(rig.Link);
         rig.Link->Resume();
-        QVERIFY(rig.Sink.WaitFor(WM_LINKERROR, 1, 30s));
+        QVERIFY(rig.Sink.WaitFor<TLinkErrorMsg>(1, 30s));
         std::vector<intptr_t> rates;
         for (const auto& [msg, mp1] : rig.Sink.Taken())
             if (msg == WM_BAUDRATE)
@@ -139,15 +139,15 @@ private slots:
         rig.Link->ReadParam(&combo, 1000, "");
         rig.Link->Resume();
         for (int i = 0; i < 2; ++i) {
-            const auto silence = rig.Sink.WaitFor(WM_LINKERROR);
+            const auto silence = rig.Sink.WaitFor<TLinkErrorMsg>();
             QVERIFY(silence);
-            QCOMPARE(silence->Mp1, 0);
+            QCOMPARE(silence->Error, TLinkError::Silence);
             QCOMPARE(silence->Sender, &combo);
             rig.Link->SetIgnoreChosen(false);
             rig.Link->Continue();
         }
-        QCOMPARE(AnswerOf(rig.Sink.WaitFor(WM_REQUESTDONE)), "2");
-        QVERIFY(rig.Sink.WaitFor(WM_LAMP, 0));
+        QCOMPARE(AnswerOf(rig.Sink.WaitFor<TRequestDoneMsg>()), "2");
+        QVERIFY(rig.Sink.WaitFor<TLampMsg>(0));
 
         const QByteArray trace = rig.TraceText();
         const QByteArray rule(45, '-');
@@ -171,10 +171,10 @@ private slots:
         rig.Link->ReadParam(nullptr, 1035, "");
         rig.Link->ReadParam(nullptr, 1034, "");
         rig.Link->Resume();
-        QVERIFY(rig.Sink.WaitFor(WM_LINKERROR, 0));
+        QVERIFY(rig.Sink.WaitFor<TLinkErrorMsg>(0));
         rig.Link->SetIgnoreChosen(true);
         rig.Link->Continue();
-        const auto done = rig.Sink.WaitFor(WM_REQUESTDONE);
+        const auto done = rig.Sink.WaitFor<TRequestDoneMsg>();
         QVERIFY(done && done->Request);
         QCOMPARE(done->Request->ParamTag, 1034);
         QCOMPARE(AnswerOf(done), "1");
@@ -186,19 +186,19 @@ private slots:
         TRig rig([](const std::string& line, uint32_t rate) { return OkAt(line, rate, 230400); }, true);
         QVERIFY(rig.Link);
         rig.Link->Resume();
-        QVERIFY(rig.Sink.WaitFor(WM_LAMP, 0));
+        QVERIFY(rig.Sink.WaitFor<TLampMsg>(0));
         rig.Peer.Hangup();
         rig.Link->SendCommand(nullptr, 0, "");
         // A dead line answers every read at once with an error; each read must still last its
         // time-out, also after Retry has tried to open the missing device again.
         for (int i = 0; i < 2; ++i) {
             const auto asked = std::chrono::steady_clock::now();
-            QVERIFY2(rig.Sink.WaitFor(WM_LINKERROR, 0), rig.TraceText().constData());
+            QVERIFY2(rig.Sink.WaitFor<TLinkErrorMsg>(0), rig.TraceText().constData());
             QVERIFY(std::chrono::steady_clock::now() - asked >= ShortTiming().ReadTimeout - 50ms);
             rig.Link->SetIgnoreChosen(false);
             rig.Link->Continue();
         }
-        QVERIFY(rig.Sink.WaitFor(WM_LINKERROR, 0));
+        QVERIFY(rig.Sink.WaitFor<TLinkErrorMsg>(0));
     }
 
     void rateChangeSwitchesThePort()
@@ -214,9 +214,9 @@ private slots:
         QVERIFY(rig.Link);
         rig.Link->SendCommand(nullptr, 2007, "57600");
         rig.Link->Resume();
-        QVERIFY(rig.Sink.WaitFor(WM_BAUDRATE, 9600));
-        QVERIFY(rig.Sink.WaitFor(WM_BAUDRATE, 57600));
-        QVERIFY(rig.Sink.WaitFor(WM_REQUESTDONE));
+        QVERIFY(rig.Sink.WaitFor<TBaudRateMsg>(9600));
+        QVERIFY(rig.Sink.WaitFor<TBaudRateMsg>(57600));
+        QVERIFY(rig.Sink.WaitFor<TRequestDoneMsg>());
         const auto lines = rig.Peer.Lines();
         QCOMPARE(lines.back().Text, "AT");
         QCOMPARE(lines.back().Rate, 57600u);
@@ -237,19 +237,19 @@ private slots:
         QVERIFY(rig.Link);
         rig.Link->SendCommand(nullptr, 2006, "");
         rig.Link->Resume();
-        QVERIFY(rig.Sink.WaitFor(WM_LAMP, 0)); // start-up done
-        QVERIFY(rig.Sink.WaitFor(WM_LAMP, 1)); // request taken
-        QVERIFY(rig.Sink.WaitFor(WM_LAMP, 0)); // restart wait begins
-        QVERIFY(rig.Sink.WaitFor(WM_FIRMPROGRESS, 3));
-        for (intptr_t percent = 1; percent <= 100; ++percent) {
-            const auto step = rig.Sink.WaitFor(WM_FIRMPROGRESS);
+        QVERIFY(rig.Sink.WaitFor<TLampMsg>(0)); // start-up done
+        QVERIFY(rig.Sink.WaitFor<TLampMsg>(1)); // request taken
+        QVERIFY(rig.Sink.WaitFor<TLampMsg>(0)); // restart wait begins
+        QVERIFY(rig.Sink.WaitFor<TFirmProgressMsg>(3));
+        for (int percent = 1; percent <= 100; ++percent) {
+            const auto step = rig.Sink.WaitFor<TFirmProgressMsg>();
             QVERIFY(step);
-            QCOMPARE(step->Mp1, 0);
-            QCOMPARE(step->Mp2, percent);
+            QCOMPARE(step->Phase, FirmBarOnly);
+            QCOMPARE(step->Percent, percent);
         }
-        QVERIFY(rig.Sink.WaitFor(WM_LAMP, 1));
-        QVERIFY(rig.Sink.WaitFor(WM_BAUDRATE, 9600));
-        QVERIFY(rig.Sink.WaitFor(WM_REQUESTDONE));
+        QVERIFY(rig.Sink.WaitFor<TLampMsg>(1));
+        QVERIFY(rig.Sink.WaitFor<TBaudRateMsg>(9600));
+        QVERIFY(rig.Sink.WaitFor<TRequestDoneMsg>());
         const auto lines = rig.Peer.Lines();
         QCOMPARE(lines.back().Text, "AT");
         QCOMPARE(lines.back().Rate, 9600u);
@@ -273,12 +273,12 @@ private slots:
         const std::vector<std::pair<int32_t, std::string>> expected = {
             {1042, "ok"}, {1038, "?"}, {1051, "?"}, {1042, "ok"}};
         for (const auto& [tag, answer] : expected) {
-            const auto done = rig.Sink.WaitFor(WM_REQUESTDONE);
+            const auto done = rig.Sink.WaitFor<TRequestDoneMsg>();
             QVERIFY(done && done->Request);
             QCOMPARE(done->Request->ParamTag, tag);
             QCOMPARE(AnswerOf(done), answer);
         }
-        QVERIFY(rig.Sink.WaitFor(WM_LAMP, 0));
+        QVERIFY(rig.Sink.WaitFor<TLampMsg>(0));
         const std::string raw = rig.Peer.Raw();
         QVERIFY(raw.find("AT&F") == std::string::npos);
         QVERIFY(raw.find("995002") == std::string::npos);
@@ -308,10 +308,10 @@ private slots:
         rig.Link->ReadParam(nullptr, 1033, "");
         rig.Link->WriteParam(nullptr, 1036, "", "0309971");
         rig.Link->Resume();
-        QCOMPARE(AnswerOf(rig.Sink.WaitFor(WM_REQUESTDONE)), "4711");
-        QVERIFY(rig.Sink.WaitFor(WM_REQUESTDONE));
-        QCOMPARE(AnswerOf(rig.Sink.WaitFor(WM_REQUESTDONE)), "0309971");
-        QVERIFY(rig.Sink.WaitFor(WM_LAMP, 0));
+        QCOMPARE(AnswerOf(rig.Sink.WaitFor<TRequestDoneMsg>()), "4711");
+        QVERIFY(rig.Sink.WaitFor<TRequestDoneMsg>());
+        QCOMPARE(AnswerOf(rig.Sink.WaitFor<TRequestDoneMsg>()), "0309971");
+        QVERIFY(rig.Sink.WaitFor<TLampMsg>(0));
         const QByteArray trace = rig.TraceText();
         QVERIFY(!trace.contains("4711"));
         QVERIFY(
@@ -335,12 +335,12 @@ private slots:
         });
         QVERIFY(rig.Link);
         rig.Link->Resume();
-        QVERIFY(rig.Sink.WaitFor(WM_LAMP, 0, 30s));
+        QVERIFY(rig.Sink.WaitFor<TLampMsg>(0, 30s));
         // The far end takes the command well within the 333 ms its ten bytes need at 300 bit/s, but
         // later than the link's own settle time: a switch before then garbles the command.
         rig.Peer.SetReadDelay(80ms);
         rig.Link->SendCommand(nullptr, 2007, "1200");
-        QVERIFY(rig.Sink.WaitFor(WM_REQUESTDONE));
+        QVERIFY(rig.Sink.WaitFor<TRequestDoneMsg>());
         const auto lines = rig.Peer.Lines();
         QCOMPARE(lines[lines.size() - 2].Text, "AT&HX1200");
         QCOMPARE(lines[lines.size() - 2].Rate, 300u);
@@ -358,7 +358,7 @@ private slots:
         QVERIFY(rig.Link);
         rig.Link->ReadParam(nullptr, 1000, "");
         rig.Link->Resume();
-        QVERIFY(rig.Sink.WaitFor(WM_REQUESTDONE));
+        QVERIFY(rig.Sink.WaitFor<TRequestDoneMsg>());
         const auto lines = rig.Peer.Lines();
         QCOMPARE(lines.back().Text, "AT&HP\"9911/1?\"");
         for (const TPeerLine& line : lines) {
@@ -389,11 +389,11 @@ private slots:
         renamed.setObjectName("changed");
         deleted.reset();
         rig.Link->Resume();
-        const auto done = rig.Sink.WaitFor(WM_REQUESTDONE);
+        const auto done = rig.Sink.WaitFor<TRequestDoneMsg>();
         QVERIFY(done && done->Request);
         QCOMPARE(done->Request->Sender, &renamed);
-        QVERIFY(rig.Sink.WaitFor(WM_REQUESTDONE));
-        QVERIFY(rig.Sink.WaitFor(WM_LAMP, 0));
+        QVERIFY(rig.Sink.WaitFor<TRequestDoneMsg>());
+        QVERIFY(rig.Sink.WaitFor<TLampMsg>(0));
         const QByteArray trace = rig.TraceText();
         QVERIFY(trace.contains("\r\nEdit_Vorwahl\r\n> AT&HP\"99919?\"\r\n"));
         QVERIFY(trace.contains("\r\nCombo_Sprache\r\n> AT&HP\"9972?\"\r\n"));
@@ -412,11 +412,11 @@ private slots:
         QVERIFY(!rig.Link->SwitchParam(nullptr, 2005, "", "1"));
         QVERIFY(rig.Link->ReadParam(nullptr, 1042, ""));
         rig.Link->Resume();
-        const auto done = rig.Sink.WaitFor(WM_REQUESTDONE);
+        const auto done = rig.Sink.WaitFor<TRequestDoneMsg>();
         QVERIFY(done && done->Request);
         QCOMPARE(done->Request->ParamTag, 1042);
-        QVERIFY(rig.Sink.WaitFor(WM_LAMP, 0));
-        QVERIFY(!rig.Sink.WaitFor(WM_REQUESTDONE, std::nullopt, 300ms));
+        QVERIFY(rig.Sink.WaitFor<TLampMsg>(0));
+        QVERIFY(!rig.Sink.WaitFor<TRequestDoneMsg>(std::nullopt, 300ms));
         QCOMPARE(rig.Peer.Lines().back().Text, "AT&HP\"99919?\"");
     }
 
@@ -432,20 +432,20 @@ private slots:
         });
         QVERIFY(rig.Link);
         rig.Link->Resume();
-        QVERIFY(rig.Sink.WaitFor(WM_LAMP, 0));
+        QVERIFY(rig.Sink.WaitFor<TLampMsg>(0));
         // Left on the line while the link is idle.
         rig.Peer.Send("9911/1?:9\r\nOK\r\n");
         rig.Link->ReadParam(nullptr, 1000, "");
-        QCOMPARE(AnswerOf(rig.Sink.WaitFor(WM_REQUESTDONE)), "2");
+        QCOMPARE(AnswerOf(rig.Sink.WaitFor<TRequestDoneMsg>()), "2");
 
         // The answer of a request given up with Ignore arrives after all.
         rig.Link->ReadParam(nullptr, 1001, "");
         rig.Link->ReadParam(nullptr, 1001, "");
-        QVERIFY(rig.Sink.WaitFor(WM_LINKERROR, 0));
+        QVERIFY(rig.Sink.WaitFor<TLinkErrorMsg>(0));
         rig.Peer.Send("9911/2?:7\r\nOK\r\n");
         rig.Link->SetIgnoreChosen(true);
         rig.Link->Continue();
-        QCOMPARE(AnswerOf(rig.Sink.WaitFor(WM_REQUESTDONE)), "3");
+        QCOMPARE(AnswerOf(rig.Sink.WaitFor<TRequestDoneMsg>()), "3");
     }
 
     void flushEndsOnANoisyLine()
@@ -457,10 +457,10 @@ private slots:
         });
         QVERIFY(rig.Link);
         rig.Link->Resume();
-        QVERIFY(rig.Sink.WaitFor(WM_LAMP, 0));
+        QVERIFY(rig.Sink.WaitFor<TLampMsg>(0));
         rig.Peer.SetNoise(true);
         rig.Link->ReadParam(nullptr, 1000, "");
-        QCOMPARE(AnswerOf(rig.Sink.WaitFor(WM_REQUESTDONE)), "2");
+        QCOMPARE(AnswerOf(rig.Sink.WaitFor<TRequestDoneMsg>()), "2");
         rig.Peer.SetNoise(false);
     }
 
@@ -473,13 +473,13 @@ private slots:
         });
         QVERIFY(rig.Link);
         rig.Link->Resume();
-        QVERIFY(rig.Sink.WaitFor(WM_LAMP, 0));
+        QVERIFY(rig.Sink.WaitFor<TLampMsg>(0));
         // Bursts and single requests, each queued while the worker is busy with or just finishing
         // the one before: a lost wake-up leaves a request waiting for good.
         constexpr int Count = 120;
         int answered = 0;
         const auto takeAnswer = [&] {
-            const auto done = rig.Sink.WaitFor(WM_REQUESTDONE);
+            const auto done = rig.Sink.WaitFor<TRequestDoneMsg>();
             QVERIFY(done && done->Request);
             QCOMPARE(done->Request->ParamTag, 1000 + answered % 10);
             ++answered;
@@ -512,7 +512,7 @@ private slots:
             auto link = TVexaComm::Create(config, sink);
             QVERIFY(link);
             link->Resume();
-            QVERIFY(sink.WaitFor(WM_LAMP, 0));
+            QVERIFY(sink.WaitFor<TLampMsg>(0));
             link.reset();
             const QByteArray after = ReadFile(path);
             QVERIFY(after.startsWith(before));
@@ -549,7 +549,7 @@ private slots:
         auto link = TVexaComm::Create(config, sink);
         QVERIFY(link);
         link->Resume();
-        QVERIFY(sink.WaitFor(WM_LAMP, 0));
+        QVERIFY(sink.WaitFor<TLampMsg>(0));
         QVERIFY(!trace);
         QVERIFY(!QFile::exists(target));
     }

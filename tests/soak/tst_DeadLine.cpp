@@ -66,28 +66,31 @@ private slots:
         std::string why;
         // Takes messages up to the next `msg`. While requests are to be answered, a silence is answered
         // Retry as a user would (a loaded machine, the device still starting), a few in a row at most.
-        const auto take = [&](uint32_t msg) {
+        const auto take = [&]<class TMsg>() {
             for (int silences = 0;;) {
                 std::optional<TLinkMessage> message = sink.Next(10s);
                 if (!message)
                     return false;
-                if (msg == WM_REQUESTDONE && message->Msg == WM_LINKERROR && message->Mp1 == 0 &&
-                    ++silences <= SlowSilences) {
+                const auto* error = std::get_if<TLinkErrorMsg>(&*message);
+                const bool silence = error && error->Error != TLinkError::NotFound;
+                if (std::is_same_v<TMsg, TRequestDoneMsg> && silence && ++silences <= SlowSilences) {
                     link->SetIgnoreChosen(false);
                     link->Continue();
                     continue;
                 }
-                if (message->Msg == WM_REQUESTDONE) {
-                    if (done >= expected.size() || !Matches(*message->Request, expected[done], done, why))
+                if (const auto* answered = std::get_if<TRequestDoneMsg>(&*message)) {
+                    if (done >= expected.size() || !Matches(*answered->Request, expected[done], done, why))
                         return false;
                     ++done;
                 }
-                if (message->Msg == msg)
-                    return message->Msg != WM_LINKERROR || message->Mp1 == 0;
+                if (std::holds_alternative<TMsg>(*message))
+                    return !error || silence;
             }
         };
+        const auto takeAnswer = [&] { return take.template operator()<TRequestDoneMsg>(); };
+        const auto takeSilence = [&] { return take.template operator()<TLinkErrorMsg>(); };
         while (done < DoneBeforeDeath)
-            QVERIFY2(take(WM_REQUESTDONE), why.c_str());
+            QVERIFY2(takeAnswer(), why.c_str());
         QVERIFY(sim->Signal(SIGKILL));
         sim.reset();
         // Its name goes with it, as a pulled adapter's: a Retry that opened it could meet another
@@ -95,13 +98,13 @@ private slots:
         QVERIFY(QFile::remove(path));
 
         // Silence after silence on a dead line, each answered Retry: the worker sleeps through them.
-        QVERIFY2(take(WM_LINKERROR), why.c_str());
+        QVERIFY2(takeSilence(), why.c_str());
         const auto wallBefore = std::chrono::steady_clock::now();
         const auto cpuBefore = ProcessCpu();
         for (int i = 0; i < DeadSilences; ++i) {
             link->SetIgnoreChosen(false);
             link->Continue();
-            QVERIFY2(take(WM_LINKERROR), why.c_str());
+            QVERIFY2(takeSilence(), why.c_str());
         }
         const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - wallBefore;
         QVERIFY2(ProcessCpu() - cpuBefore < wall / 2, "the worker spins on a dead line");
@@ -114,9 +117,9 @@ private slots:
         link->SetIgnoreChosen(false);
         link->Continue();
         while (done < expected.size())
-            QVERIFY2(take(WM_REQUESTDONE), why.c_str());
+            QVERIFY2(takeAnswer(), why.c_str());
         for (std::optional<TLinkMessage> message; (message = sink.Next(config.Timing.ReadTimeout * 2));)
-            QVERIFY(message->Msg != WM_REQUESTDONE);
+            QVERIFY(!std::holds_alternative<TRequestDoneMsg>(*message));
     }
 };
 

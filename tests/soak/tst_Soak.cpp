@@ -79,21 +79,21 @@ private slots:
         while (done < expected.size()) {
             std::optional<TLinkMessage> message = sink.Next(10s);
             QVERIFY2(message, qPrintable(QStringLiteral("stuck after %1 requests").arg(done)));
-            if (message->Msg == WM_LINKERROR) {
-                QCOMPARE(message->Mp1, intptr_t(0));
+            if (const auto* error = std::get_if<TLinkErrorMsg>(&*message)) {
+                QCOMPARE(error->Error, TLinkError::Silence);
                 ++silences;
                 link->SetIgnoreChosen(false);
                 link->Continue();
-            } else if (message->Msg == WM_REQUESTDONE) {
+            } else if (const auto* answered = std::get_if<TRequestDoneMsg>(&*message)) {
                 std::string why;
-                QVERIFY2(Matches(*message->Request, expected[done], done, why), why.c_str());
+                QVERIFY2(Matches(*answered->Request, expected[done], done, why), why.c_str());
                 ++done;
             }
         }
         QVERIFY(silences >= static_cast<int>(expected.size()) / 100);
         // Nothing completes twice.
         for (std::optional<TLinkMessage> message; (message = sink.Next(config.Timing.ReadTimeout * 2));)
-            QVERIFY(message->Msg != WM_REQUESTDONE);
+            QVERIFY(!std::holds_alternative<TRequestDoneMsg>(*message));
         QVERIFY(trace);
     }
 };

@@ -207,16 +207,51 @@ void TPeer::WritePending()
     m_Out = NoiseChunk.substr(written, lineEnd + 1 - written);
 }
 
+std::tuple<uint32_t, intptr_t, intptr_t> MessageNumbers(const TLinkMessage& message)
+{
+    using TNumbers = std::tuple<uint32_t, intptr_t, intptr_t>;
+    return std::visit(TOverloaded{
+                          [](const TRequestDoneMsg&) {
+                              return TNumbers{WM_REQUESTDONE, 0, 0};
+                          },
+                          [](const TBaudRateMsg& rate) {
+                              return TNumbers{WM_BAUDRATE, rate.Rate, 0};
+                          },
+                          [](const TLinkErrorMsg& error) {
+                              return TNumbers{WM_LINKERROR, error.Error == TLinkError::NotFound ? 1 : 0, 0};
+                          },
+                          [](const TLampMsg& lamp) {
+                              return TNumbers{WM_LAMP, lamp.State, 0};
+                          },
+                          [](const TFirmProgressMsg& progress) {
+                              return TNumbers{WM_FIRMPROGRESS, progress.Phase, progress.Percent};
+                          },
+                          [](const TFirmFileMsg&) {
+                              return TNumbers{WM_FIRMFILE, 0, 0};
+                          },
+                          [](const TFirmResultMsg& result) {
+                              const TUploadOutcome& outcome = result.Outcome;
+                              return TNumbers{WM_FIRMRESULT, outcome.Result,
+                                              outcome.Result == UploadFileFault ? intptr_t(*outcome.Fault)
+                                                                                : intptr_t(outcome.Blocks)};
+                          },
+                      },
+                      message);
+}
+
 void TRecordingSink::Post(TLinkMessage message)
 {
     std::lock_guard lock(m_Mutex);
-    m_Posted.emplace_back(message.Msg, message.Mp1, message.Mp2);
+    {
+        const auto [msg, mp1, mp2] = MessageNumbers(message);
+        m_Posted.emplace_back(msg, mp1, mp2);
+    }
     m_Pending.push_back(std::move(message));
     m_Arrived.notify_all();
 }
 
-std::optional<TLinkMessage> TRecordingSink::WaitFor(uint32_t msg, std::optional<intptr_t> mp1,
-                                                    std::chrono::milliseconds timeout)
+std::optional<TLinkMessage> TRecordingSink::WaitForNumber(uint32_t msg, std::optional<intptr_t> mp1,
+                                                          std::chrono::milliseconds timeout)
 {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     std::unique_lock lock(m_Mutex);
@@ -225,8 +260,9 @@ std::optional<TLinkMessage> TRecordingSink::WaitFor(uint32_t msg, std::optional<
             return std::nullopt;
         TLinkMessage message = std::move(m_Pending.front());
         m_Pending.pop_front();
-        m_Taken.emplace_back(message.Msg, message.Mp1);
-        if (message.Msg == msg && (!mp1 || message.Mp1 == *mp1))
+        const auto [number, first, second] = MessageNumbers(message);
+        m_Taken.emplace_back(number, first);
+        if (number == msg && (!mp1 || first == *mp1))
             return message;
     }
 }

@@ -73,20 +73,34 @@ private:
     std::thread m_Thread;
 };
 
+// A message as the window system carries it: its number and its two parameters (the request record,
+// the sender and a hang-up aside).
+std::tuple<uint32_t, intptr_t, intptr_t> MessageNumbers(const TLinkMessage& message);
+
 class TRecordingSink : public TMessageSink
 {
 public:
     void Post(TLinkMessage message) override;
-    // Takes messages in order until one with this number (and mp1, when given) arrives; the skipped
-    // ones stay in the log. Nothing when none arrives in time.
-    std::optional<TLinkMessage> WaitFor(uint32_t msg, std::optional<intptr_t> mp1 = std::nullopt,
-                                        std::chrono::milliseconds timeout = std::chrono::seconds(10));
+    // Takes messages in order until one of this kind (and mp1, when given) arrives; the skipped ones
+    // stay in the log. Nothing when none arrives in time.
+    template <class TMsg>
+    std::optional<TMsg> WaitFor(std::optional<intptr_t> mp1 = std::nullopt,
+                                std::chrono::milliseconds timeout = std::chrono::seconds(10))
+    {
+        std::optional<TLinkMessage> message = WaitForNumber(TMsg::Id, mp1, timeout);
+        if (!message)
+            return std::nullopt;
+        return std::get<TMsg>(std::move(*message));
+    }
     // Every message taken so far, as (number, mp1).
     std::vector<std::pair<uint32_t, intptr_t>> Taken() const;
     // Every message posted so far, taken or not, as (number, mp1, mp2).
     std::vector<std::tuple<uint32_t, intptr_t, intptr_t>> Posted() const;
 
 private:
+    std::optional<TLinkMessage> WaitForNumber(uint32_t msg, std::optional<intptr_t> mp1,
+                                              std::chrono::milliseconds timeout);
+
     mutable std::mutex m_Mutex;
     std::condition_variable m_Arrived;
     std::deque<TLinkMessage> m_Pending;

@@ -35,7 +35,8 @@ public:
 
     void Post(TLinkMessage message) override
     {
-        if (message.Msg == WM_REQUESTDONE && message.Request && message.Request->Sender == &Marker) {
+        const auto* done = std::get_if<TRequestDoneMsg>(&message);
+        if (done && done->Request && done->Request->Sender == &Marker) {
             // The worker takes its next request only after this: the count ends with the marker's line.
             ReceivedAtMarker = m_Received();
             ++MarkersAnswered;

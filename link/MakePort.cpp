@@ -1,4 +1,4 @@
-#include "link/Port.h"
+#include "link/MakePort.h"
 
 #include "link/RemoteAddress.h"
 #include "link/Rfc2217Port.h"
