@@ -75,7 +75,7 @@ private:
     TForwardingRows& m_Rows;
     TFirmwareControls m_Controls;
     std::function<void(TLinkMessage)> m_PostToWindow;
-    QString m_LastFile;   // the file dialog opens at the file chosen last
+    QString m_LastFile;               // the file dialog opens at the file chosen last
     TFirmPhase m_Phase = FirmBarOnly; // the upload phase in words on the page; none before the first
 };
 
