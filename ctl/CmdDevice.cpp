@@ -238,10 +238,10 @@ int RunUpdate(TCtlContext& context, QStringList args)
         if (!version && (!link->UploadOutcome() || link->UploadOutcome()->Result == UploadDone))
             return context.LinkLost();
         if (!version)
-            return ReportUpload(context, *link, std::nullopt);
+            return ReportUpload(context.Out(), context.Options().Device, *link, std::nullopt);
         now = FromCp850(*version);
     }
-    if (const int failed = ReportUpload(context, *link, now))
+    if (const int failed = ReportUpload(context.Out(), context.Options().Device, *link, now))
         return failed;
     context.RememberRate(*link);
     if (resumed)

@@ -83,7 +83,7 @@ int TCtlContext::Search(TCtlLink& link)
     // A waiting loader given its image during the search, and the device not back: that is the news.
     if (state != TCtlLink::TState::Ready && link.UploadOutcome() &&
         link.UploadOutcome()->Result != UploadDone)
-        return ReportUpload(*this, link, std::nullopt);
+        return ReportUpload(Out(), m_Options.Device, link, std::nullopt);
     switch (state) {
     case TCtlLink::TState::Ready:
         RememberRate(link);

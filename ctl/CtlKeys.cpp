@@ -2,7 +2,6 @@
 
 #include <array>
 
-#include "ctl/ValueRules.h"
 #include "link/Cp850.h"
 #include "link/DeviceSettings.h"
 
@@ -116,29 +115,6 @@ QString FreshValue(const TKey& key)
 bool IsConfiguration(TSettingKind kind)
 {
     return kind != Sum;
-}
-
-QString ValuesTaken(const TKey& key)
-{
-    const QString rule = RuleText(key);
-    switch (key.Entry->Kind) {
-    case Choice:
-        return rule;
-    case Flag:
-    case Switch:
-        return QStringLiteral("0 or 1");
-    case Text:
-        return key.Entry->AltCode.empty() ? rule : rule + QStringLiteral(", empty deletes");
-    case OwnNumber:
-        return QStringLiteral("own number, %1, empty deletes").arg(rule);
-    case CodeWord:
-        return rule + QStringLiteral(", secret");
-    case Sum:
-        return QStringLiteral("charge sum, read only");
-    case Clear:
-        break;
-    }
-    return {};
 }
 
 } // namespace vexa

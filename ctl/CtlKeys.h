@@ -41,9 +41,6 @@ std::optional<TKey> DisplayPartner(const TKey& key);
 // What the device holds for a forwarding key of an own number it has just been given.
 QString FreshValue(const TKey& key);
 
-// What values a key takes, for the list of keys.
-QString ValuesTaken(const TKey& key);
-
 // Whether a value of this kind belongs in a backup of the configuration.
 bool IsConfiguration(TSettingKind kind);
 

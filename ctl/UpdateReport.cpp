@@ -5,8 +5,9 @@
 #include <QRegularExpression>
 #include <algorithm>
 
-#include "ctl/CtlContext.h"
 #include "ctl/CtlLink.h"
+#include "ctl/CtlOutput.h"
+#include "ctl/ExitCodes.h"
 #include "link/XmodemFrame.h"
 
 namespace vexa {
@@ -53,10 +54,10 @@ QString ImageFaultText(TImageFault fault)
     return QStringLiteral("cannot be sent");
 }
 
-int ReportUpload(TCtlContext& context, const TCtlLink& link, const std::optional<QString>& firmwareNow)
+int ReportUpload(TCtlOutput& out, const QString& device, const TCtlLink& link,
+                 const std::optional<QString>& firmwareNow)
 {
     const TUploadOutcome outcome = link.UploadOutcome().value_or(TUploadOutcome{});
-    const QString device = context.Options().Device;
     const QString image = QFile::decodeName(QByteArray::fromStdString(link.FirmwareFile()));
     const QString finish = FinishCommand(device, image);
     const qint64 blocks =
@@ -66,17 +67,16 @@ int ReportUpload(TCtlContext& context, const TCtlLink& link, const std::optional
     case UploadDone:
         return ExitDone;
     case UploadFileFault:
-        context.Out().Error(image + QStringLiteral(": ") + ImageFaultText(*outcome.Fault) +
-                            QStringLiteral("; nothing was sent to the loader; ") +
-                            (firmwareNow ? QStringLiteral("the device is unchanged") : LoaderWaits(finish)));
+        out.Error(image + QStringLiteral(": ") + ImageFaultText(*outcome.Fault) +
+                  QStringLiteral("; nothing was sent to the loader; ") +
+                  (firmwareNow ? QStringLiteral("the device is unchanged") : LoaderWaits(finish)));
         return ExitBadFile;
     case UploadDeclined:
-        context.Out().Error(device +
-                            QStringLiteral(": the device declined the update (its loader did not offer "
-                                           "to take an image); nothing was sent, the device is unchanged"));
+        out.Error(device + QStringLiteral(": the device declined the update (its loader did not offer "
+                                          "to take an image); nothing was sent, the device is unchanged"));
         return ExitRefused;
     case UploadBroken:
-        context.Out().Error(
+        out.Error(
             device +
             QStringLiteral(": the transfer stopped after %1%2 blocks; ").arg(outcome.Blocks).arg(ofBlocks) +
             (firmwareNow ? QStringLiteral("the device answers with firmware %1; run the update again: ")
@@ -85,7 +85,7 @@ int ReportUpload(TCtlContext& context, const TCtlLink& link, const std::optional
                          : LoaderWaits(finish)));
         return ExitStoppedPartWay;
     case UploadEotUnanswered:
-        context.Out().Error(
+        out.Error(
             device +
             QStringLiteral(": the device took every block but never acknowledged the end of the transfer; ") +
             (firmwareNow ? QStringLiteral("it answers with firmware %1; if that is not the new one, run: ")

@@ -8,8 +8,8 @@
 
 namespace vexa {
 
-class TCtlContext;
 class TCtlLink;
+class TCtlOutput;
 
 // The command that gives a waiting loader its image, ready to paste into a shell.
 QString FinishCommand(const QString& device, const QString& image);
@@ -17,8 +17,10 @@ QString FinishCommand(const QString& device, const QString& image);
 // Why the loader cannot be given the file.
 QString ImageFaultText(TImageFault fault);
 
-// Says what went wrong with the link's last upload and gives the exit code; a done upload says nothing
-// and gives ExitDone. firmwareNow: what the device reports after it, nothing when it does not answer.
-int ReportUpload(TCtlContext& context, const TCtlLink& link, const std::optional<QString>& firmwareNow);
+// Says what went wrong with the link's last upload to device and gives the exit code; a done upload says
+// nothing and gives ExitDone. firmwareNow: what the device reports after it, nothing when it does not
+// answer.
+int ReportUpload(TCtlOutput& out, const QString& device, const TCtlLink& link,
+                 const std::optional<QString>& firmwareNow);
 
 } // namespace vexa

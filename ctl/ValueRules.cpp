@@ -77,4 +77,28 @@ QString RuleText(const TKey& key)
     return rule->Items.empty() ? Length(*rule) : QStringLiteral("list: ") + Items(*rule);
 }
 
+QString ValuesTaken(const TKey& key)
+{
+    using enum TSettingKind;
+    const QString rule = RuleText(key);
+    switch (key.Entry->Kind) {
+    case Choice:
+        return rule;
+    case Flag:
+    case Switch:
+        return QStringLiteral("0 or 1");
+    case Text:
+        return key.Entry->AltCode.empty() ? rule : rule + QStringLiteral(", empty deletes");
+    case OwnNumber:
+        return QStringLiteral("own number, %1, empty deletes").arg(rule);
+    case CodeWord:
+        return rule + QStringLiteral(", secret");
+    case Sum:
+        return QStringLiteral("charge sum, read only");
+    case Clear:
+        break;
+    }
+    return {};
+}
+
 } // namespace vexa

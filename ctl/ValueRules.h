@@ -19,4 +19,7 @@ std::optional<QString> RuleRefusal(const TKey& key, const QString& value);
 // The values the rule allows, for the list of keys; empty for a key without a rule of its own.
 QString RuleText(const TKey& key);
 
+// What values a key takes, for the list of keys.
+QString ValuesTaken(const TKey& key);
+
 } // namespace vexa
